@@ -1,0 +1,15 @@
+// The text of the Julian Date label, formatted without the C locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lunivar {
+
+// Takes a finite double and the user's decimal separator; gives fixed point with exactly
+// four decimals: the value's decimal expansion is first rounded to 18 significant digits
+// (ties to even), then cut to four decimals, a first dropped digit of 5 or more rounding
+// the last kept digit up with carry. A minus sign leads a negative value.
+std::string JulianDateText(double value, std::string_view decimalSeparator = ".");
+
+} // namespace lunivar

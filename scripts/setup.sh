@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need, only when something is missing.
+# Usage: scripts/setup.sh [run|test]
+set -euo pipefail
+
+common=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev libjpeg62-turbo-dev
+        fonts-liberation tzdata)
+run_only=(xvfb xauth x11vnc)
+test_only=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps imagemagick
+           clang-format)
+
+case "${1:-test}" in
+    run) wanted=("${common[@]}" "${run_only[@]}") ;;
+    test) wanted=("${common[@]}" "${test_only[@]}") ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "Please run as root or install sudo." >&2; exit 1; }
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
