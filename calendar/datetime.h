@@ -38,7 +38,8 @@ struct TDateFields {
     friend bool operator==(const TDateFields&, const TDateFields&) = default;
 };
 
-struct TMomentFields {
+// Aligned to 8 so that the record travels in two registers (see DecodeMoment).
+struct alignas(8) TMomentFields {
     std::uint16_t Year = 0;
     std::uint16_t Month = 0;
     std::uint16_t Day = 0;
@@ -86,14 +87,14 @@ constexpr bool IsValidDate(std::uint16_t year, std::uint16_t month, std::uint16_
 
 // Takes a proleptic Gregorian date in 0001-01-01..9999-12-31; gives its day number.
 // Throws EConvertError("Invalid argument to date encode") for any field out of range.
-constexpr TDateTime EncodeCalendarDate(std::uint16_t year, std::uint16_t month,
-                                       std::uint16_t day) {
+constexpr TDateTime EncodeCalendarDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
     if (!IsValidDate(year, month, day))
         ThrowInvalidDateEncode();
-    std::int32_t ordinal = day; // [1, 366]
-    for (std::uint16_t m = 1; m < month; ++m)
-        ordinal += DaysInMonth(year, m);
-    const std::int32_t i = year - 1; // [0, 9998]
+    constexpr std::int16_t daysBeforeMonth[] = {0,   31,  59,  90,  120, 151,
+                                                181, 212, 243, 273, 304, 334};
+    const std::int32_t ordinal =
+        daysBeforeMonth[month - 1] + (month > 2 && IsLeapYear(year)) + day; // [1, 366]
+    const std::int32_t i = year - 1;                                        // [0, 9998]
     return i * 365 + i / 4 - i / 100 + i / 400 + ordinal - 693594;
 }
 

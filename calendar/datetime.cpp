@@ -1,0 +1,210 @@
+#include "calendar/datetime.h"
+
+#include <bit>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+namespace lunivar {
+namespace {
+
+constexpr long double TwoTo63 = 9223372036854775808.0L;
+
+// NaN fails both comparisons.
+constexpr bool InInt64Range(long double x) noexcept {
+    return x >= -TwoTo63 && x < TwoTo63;
+}
+
+// Day number (days after 1899-12-30) -> civil date. std::chrono covers years up to
+// 32767; larger day numbers are first brought into that range by whole 400-year cycles,
+// which repeat exactly. Years wrap to 16 bits as the field type does.
+[[gnu::always_inline]] inline TDateFields CivilFromDayNumber(std::int64_t dayNumber) noexcept {
+    using namespace std::chrono;
+    if (dayNumber < FirstDayNumber)
+        return {};
+    constexpr std::int64_t daysPer400Years = 146097;
+    constexpr std::int64_t unixToDayNumber = 25569; // 1970-01-01 is day 25569
+    std::int64_t cycles = 0;
+    if (dayNumber > LastDayNumber) {
+        cycles = (dayNumber - LastDayNumber) / daysPer400Years + 1;
+        dayNumber -= cycles * daysPer400Years; // now within 0001..9999
+    }
+    const year_month_day ymd{sys_days{days{dayNumber - unixToDayNumber}}};
+    const auto year = static_cast<std::int64_t>(int{ymd.year()}) + cycles * 400;
+    return {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(unsigned{ymd.month()}),
+            static_cast<std::uint16_t>(unsigned{ymd.day()})};
+}
+
+// Step 1 and 2 of decoding: the millisecond count and the day number it falls on.
+struct RoundedMoment {
+    std::int64_t DayNumber;
+    std::uint32_t MillisecondOfDay; // [0, 86399999]
+};
+
+[[gnu::always_inline]] inline RoundedMoment RoundToMillisecond(TDateTime v) noexcept {
+    const long double product = static_cast<long double>(v) * MillisecondsPerDay;
+    // Within 1e11 days (far beyond the calendar) the count fits in 63 bits, and the test on
+    // the double is cheaper than RoundHalfEven's own on the long double.
+    const std::int64_t n = std::fabs(v) < 1e11 ? std::llrint(product) : RoundHalfEven(product);
+    // Quotient and remainder separately, so that no product can overflow at INT64_MIN.
+    std::int64_t day = n / MillisecondsPerDay;
+    std::int64_t rest = n % MillisecondsPerDay;
+    if (rest < 0) {
+        rest += MillisecondsPerDay;
+        --day;
+    }
+    return {day, static_cast<std::uint32_t>(rest)};
+}
+
+// 1 (Monday) to 7; day 0, 1899-12-30, is a Saturday.
+constexpr std::uint16_t IsoWeekdayOfDayNumber(std::int64_t day) noexcept {
+    const std::int64_t mod = ((day + 5) % 7 + 7) % 7; // [0, 6]
+    return static_cast<std::uint16_t>(mod + 1);
+}
+
+void AppendNumber(std::string& out, unsigned value) {
+    char buffer[8];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, end);
+}
+
+[[noreturn]] void ThrowInvalidMoment(std::uint16_t year, std::uint16_t month, std::uint16_t day,
+                                     std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                                     std::uint16_t millisecond, const Separators& separators) {
+    std::string fields;
+    AppendNumber(fields, year);
+    fields += separators.date;
+    AppendNumber(fields, month);
+    fields += separators.date;
+    AppendNumber(fields, day);
+    fields += ' ';
+    AppendNumber(fields, hour);
+    fields += separators.time;
+    AppendNumber(fields, minute);
+    fields += separators.time;
+    AppendNumber(fields, second);
+    fields += separators.decimal;
+    AppendNumber(fields, millisecond);
+    throw EConvertError("''" + fields + "'' is not a valid date and time");
+}
+
+} // namespace
+
+std::int64_t RoundHalfEven(long double x) noexcept {
+    if (!InInt64Range(x))
+        return std::numeric_limits<std::int64_t>::min();
+    // llrint rounds in the current mode, to nearest with ties to even; with
+    // -fno-math-errno it is one x87 store, where nearbyint would save and restore the FPU.
+    return std::llrint(x);
+}
+
+std::int64_t TruncTowardZero(long double x) noexcept {
+    if (!InInt64Range(x))
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(x); // conversion truncates toward zero
+}
+
+void ThrowInvalidDateEncode() {
+    throw EConvertError("Invalid argument to date encode");
+}
+
+TDateTime EncodeMoment(std::uint16_t year, std::uint16_t month, std::uint16_t day,
+                       std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                       std::uint16_t millisecond, const Separators& separators) {
+    if (!IsValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59 ||
+        millisecond > 999)
+        ThrowInvalidMoment(year, month, day, hour, minute, second, millisecond, separators);
+    const TDateTime dayNumber = EncodeCalendarDate(year, month, day);
+    const std::int64_t milliseconds =
+        hour * 3600000LL + minute * 60000LL + second * 1000LL + millisecond; // [0, 86399999]
+    // Two roundings on purpose: the fraction is kept as a double before it is added.
+    const double fraction = static_cast<double>(static_cast<long double>(milliseconds) /
+                                                static_cast<long double>(MillisecondsPerDay));
+    return static_cast<double>(static_cast<long double>(dayNumber) + fraction);
+}
+
+TMomentFields DecodeMoment(TDateTime v) noexcept {
+    const RoundedMoment m = RoundToMillisecond(v);
+    const TDateFields date = CivilFromDayNumber(m.DayNumber);
+    const std::uint32_t r = m.MillisecondOfDay;
+    // Packed into two words so that the result leaves in registers; field by field GCC
+    // builds it in memory with narrow stores and then reloads it wide, which stalls.
+    const std::uint64_t low = std::uint64_t{date.Year} | std::uint64_t{date.Month} << 16 |
+                              std::uint64_t{date.Day} << 32 | std::uint64_t{r / 3600000} << 48;
+    const std::uint64_t high = std::uint64_t{r / 60000 % 60} |
+                               std::uint64_t{r % 60000 / 1000} << 16 |
+                               std::uint64_t{r % 1000} << 32;
+    static_assert(sizeof(TMomentFields) == 16 && std::endian::native == std::endian::little);
+    const std::uint64_t words[2] = {low, high}; // the tail padding gets zeros
+    TMomentFields fields;
+    std::memcpy(&fields, words, sizeof fields);
+    return fields;
+}
+
+TDateFields DecodeCalendarDate(TDateTime v) noexcept {
+    return CivilFromDayNumber(RoundToMillisecond(v).DayNumber);
+}
+
+TDateTime DatePartOf(TDateTime v) noexcept {
+    return std::floor(v);
+}
+
+double TimePartOf(TDateTime v) noexcept {
+    return static_cast<double>(static_cast<long double>(v) - std::floor(v));
+}
+
+std::uint16_t IsoWeekday(TDateTime v) noexcept {
+    return IsoWeekdayOfDayNumber(RoundToMillisecond(v).DayNumber);
+}
+
+TDateTime NthWeekdayOfMonth(std::uint16_t year, std::uint16_t month, std::uint16_t n,
+                            std::uint16_t weekday) {
+    const TDateTime first = EncodeCalendarDate(year, month, 1);
+    // The weekday of a whole day number, as IsoWeekday gives it without the rounding.
+    const int c = IsoWeekdayOfDayNumber(static_cast<std::int64_t>(first));
+    int firstDay = 1 + weekday - c; // day of month of the first such weekday
+    if (weekday < c)
+        firstDay += 7;
+    const int dom = firstDay + 7 * (static_cast<int>(n) - 1);
+    if (dom < 1 || dom > DaysInMonth(year, month)) {
+        std::string quad = "(";
+        AppendNumber(quad, year);
+        quad += ", ";
+        AppendNumber(quad, month);
+        quad += ", ";
+        AppendNumber(quad, n);
+        quad += ", ";
+        AppendNumber(quad, weekday);
+        throw EConvertError(quad + ") is not a valid DayOfWeekInMonth quad");
+    }
+    return EncodeCalendarDate(year, month, static_cast<std::uint16_t>(dom));
+}
+
+double JulianDateOf(TDateTime v) noexcept {
+    return static_cast<double>(static_cast<long double>(v) + 2415018.5L);
+}
+
+std::int32_t DayOfYearOf(TDateTime v) {
+    const TDateFields d = DecodeCalendarDate(v);
+    return static_cast<std::int32_t>(EncodeCalendarDate(d.Year, d.Month, d.Day) -
+                                     EncodeCalendarDate(d.Year - 1, 12, 31));
+}
+
+TDateTime CurrentLocalTime() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return EncodeMoment(
+        static_cast<std::uint16_t>(local.tm_year + 1900),
+        static_cast<std::uint16_t>(local.tm_mon + 1), static_cast<std::uint16_t>(local.tm_mday),
+        static_cast<std::uint16_t>(local.tm_hour), static_cast<std::uint16_t>(local.tm_min),
+        // A leap second shows as :60 on some systems; the calendar has none.
+        static_cast<std::uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
+        static_cast<std::uint16_t>(now.tv_nsec / 1000000));
+}
+
+} // namespace lunivar
