@@ -1,0 +1,24 @@
+#pragma once
+
+#include "jpeg_io.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace lunivar::imagegen {
+
+inline constexpr int kPhaseCount = 59;
+inline constexpr int kMoonSize = 100;
+
+struct GeneratedFile {
+    std::filesystem::path relativePath; // from the repository root
+    Bytes bytes;
+};
+
+// Every picture the program ships, in memory: the 59 phases, the initial moon, the icon.
+std::vector<GeneratedFile> generateAll();
+
+// Writes the files under root, creating the folders they need.
+void writeAll(const std::filesystem::path& root, const std::vector<GeneratedFile>& files);
+
+} // namespace lunivar::imagegen

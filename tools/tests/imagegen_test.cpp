@@ -1,0 +1,192 @@
+#include "generate.h"
+#include "jpeg_io.h"
+
+#include <QImage>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+
+namespace {
+
+using lunivar::imagegen::Bytes;
+using lunivar::imagegen::DecodedJpeg;
+using lunivar::imagegen::decodeJpeg;
+using lunivar::imagegen::RgbImage;
+
+const std::filesystem::path kSourceDir{LUNIVAR_SOURCE_DIR};
+
+Bytes readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "cannot open " << path;
+        return {};
+    }
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::filesystem::path phasePath(int k) {
+    return kSourceDir / "images" / ("moonphase" + std::to_string(k) + ".jpg");
+}
+
+DecodedJpeg decodePhase(int k) {
+    return decodeJpeg(readFile(phasePath(k)));
+}
+
+double luma(const RgbImage& image, int x, int y) {
+    const auto* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 3];
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+}
+
+double meanLuma(const RgbImage& image, int x0, int x1) {
+    double sum = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            sum += luma(image, x, y);
+        }
+    }
+    return sum / ((x1 - x0) * image.height);
+}
+
+TEST(ImageGenerator, RegeneratesTheCommittedFilesByteForByte) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path root{dir.path().toStdString()};
+    const auto files = lunivar::imagegen::generateAll();
+    lunivar::imagegen::writeAll(root, files);
+
+    ASSERT_EQ(files.size(), 61u);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.relativePath.string());
+        const Bytes written = readFile(root / file.relativePath);
+        EXPECT_EQ(written, file.bytes);
+        EXPECT_EQ(written, readFile(kSourceDir / file.relativePath))
+            << "rerun tools/generate-images.sh and commit the result";
+    }
+}
+
+TEST(MoonPhasePictures, AreBaselineColourJpegsOfOneHundredPixels) {
+    for (int k = 0; k < lunivar::imagegen::kPhaseCount; ++k) {
+        SCOPED_TRACE(k);
+        const DecodedJpeg jpeg = decodePhase(k);
+        EXPECT_EQ(jpeg.image.width, 100);
+        EXPECT_EQ(jpeg.image.height, 100);
+        EXPECT_EQ(jpeg.components, 3);
+        EXPECT_FALSE(jpeg.progressive);
+    }
+    EXPECT_FALSE(std::filesystem::exists(kSourceDir / "images" / "moonphase59.jpg"));
+}
+
+TEST(MoonPhasePictures, FullMoonOutshinesNewMoonWhichStillShowsEarthshine) {
+    const RgbImage newMoon = decodePhase(0).image;
+    const RgbImage fullMoon = decodePhase(29).image;
+    EXPECT_GT(meanLuma(fullMoon, 0, 100), 4 * meanLuma(newMoon, 0, 100));
+    // Faint but not black at the centre of the disc; the sky stays black.
+    EXPECT_GT(luma(newMoon, 50, 50), 8);
+    EXPECT_LT(luma(newMoon, 50, 50), 60);
+    EXPECT_LT(luma(newMoon, 1, 1), 3);
+    EXPECT_EQ(decodePhase(58).image.pixels, newMoon.pixels);
+}
+
+TEST(MoonPhasePictures, WaxingIsLitOnTheRightAndWaningOnTheLeft) {
+    struct Case {
+        int k;
+        bool rightBrighter;
+    };
+    for (const Case c : {Case{3, true}, Case{10, true}, Case{22, true}, Case{36, false},
+                         Case{48, false}, Case{55, false}}) {
+        SCOPED_TRACE(c.k);
+        const RgbImage image = decodePhase(c.k).image;
+        const double left = meanLuma(image, 0, 50);
+        const double right = meanLuma(image, 50, 100);
+        EXPECT_GT(c.rightBrighter ? right : left, 1.5 * (c.rightBrighter ? left : right));
+    }
+}
+
+// The lit share of the disc follows (1 - cos(2 pi k / 58)) / 2, as for a sphere lit from the
+// Sun's direction; a straight or circular terminator would miss it at the crescents and
+// gibbous phases.
+TEST(MoonPhasePictures, LitShareOfTheDiscFollowsTheSphereGeometry) {
+    const RgbImage full = decodePhase(29).image;
+    int disc = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            disc += luma(full, x, y) > 40 ? 1 : 0;
+        }
+    }
+    for (int k : {5, 10, 15, 22, 36, 44, 51}) {
+        SCOPED_TRACE(k);
+        const RgbImage image = decodePhase(k).image;
+        int lit = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                lit += luma(image, x, y) > 40 ? 1 : 0;
+            }
+        }
+        const double expected = (1 - std::cos(2 * std::numbers::pi * k / 58)) / 2;
+        EXPECT_NEAR(static_cast<double>(lit) / disc, expected, 0.03);
+    }
+}
+
+TEST(InitialMoonPicture, IsAJfif101BaselineJpegWithHalvedChroma) {
+    const Bytes bytes = readFile(kSourceDir / "ui" / "resources" / "initial_moon.jpg");
+    EXPECT_NEAR(static_cast<double>(bytes.size()), 3419.0, 100.0);
+    const DecodedJpeg jpeg = decodeJpeg(bytes);
+    EXPECT_TRUE(jpeg.hasJfifMarker);
+    EXPECT_EQ(jpeg.jfifMajor, 1);
+    EXPECT_EQ(jpeg.jfifMinor, 1);
+    EXPECT_FALSE(jpeg.progressive);
+    EXPECT_EQ(jpeg.image.width, 100);
+    EXPECT_EQ(jpeg.image.height, 100);
+    ASSERT_EQ(jpeg.components, 3);
+    ASSERT_EQ(jpeg.sampling.size(), 3u);
+    EXPECT_EQ(jpeg.sampling[0].horizontal, 2);
+    EXPECT_EQ(jpeg.sampling[0].vertical, 2);
+    for (int c = 1; c < 3; ++c) {
+        EXPECT_EQ(jpeg.sampling[c].horizontal, 1);
+        EXPECT_EQ(jpeg.sampling[c].vertical, 1);
+    }
+    // A full moon: bright on both sides of the centre, black in the corners.
+    EXPECT_GT(luma(jpeg.image, 30, 50), 120);
+    EXPECT_GT(luma(jpeg.image, 70, 50), 120);
+    EXPECT_LT(luma(jpeg.image, 1, 98), 3);
+}
+
+TEST(ProgramIcon, IsA16ColourFuchsiaIconWithBlackAndWhiteDrawing) {
+    const QImage icon(
+        QString::fromStdString((kSourceDir / "ui" / "resources" / "lunivar.png").string()));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(icon.format(), QImage::Format_Indexed8);
+    EXPECT_LE(icon.colorCount(), 16);
+
+    const QRgb fuchsia = qRgb(255, 0, 255);
+    QSet<QRgb> used;
+    int white = 0;
+    int whiteInBottomLine = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const QRgb c = icon.pixel(x, y);
+            used.insert(c);
+            if (c == qRgb(255, 255, 255)) {
+                ++white;
+                whiteInBottomLine += y >= 24 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_LE(used.size(), 16);
+    EXPECT_TRUE(used.contains(qRgb(0, 0, 0)));
+    EXPECT_GT(white, 40);
+    EXPECT_GT(whiteInBottomLine, 20);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)}) {
+        EXPECT_EQ(icon.pixel(corner), fuchsia) << corner.x() << "," << corner.y();
+    }
+}
+
+} // namespace
