@@ -1,9 +1,51 @@
 #!/usr/bin/env bash
-# Builds the program and runs it.
+# Builds the program and runs it from the project folder, where images/ lies.
+# Without a display it runs on a private X server shared over VNC on the loopback only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh run
 cmake --preset default >/dev/null
-cmake --build --preset default
-echo "Lunivar: the calendar core is built; the window comes with the next step, so there is nothing to show yet."
+cmake --build --preset default --target lunivar
+program=build/default/ui/lunivar
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    exec "$program"
+fi
+
+display=""
+for n in $(seq 50 99); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
+done
+[[ -n "$display" ]] || { echo "No free X display number." >&2; exit 1; }
+
+secrets=$(mktemp -d)
+chmod 700 "$secrets"
+password=$(head -c 12 /dev/urandom | base64 | tr -d '/+=' | head -c 8)
+printf '%s\n' "$password" >"$secrets/passwd"
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+    kill "${vnc:-}" "$xvfb" 2>/dev/null || true
+    rm -rf "$secrets"
+}
+trap cleanup EXIT
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+
+port=5900
+while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+# -localhost: reachable from this machine only; the password file is read, then removed.
+x11vnc -display "$display" -localhost -rfbport "$port" -passwdfile "rm:$secrets/passwd" \
+    -forever -shared -quiet -bg -o "$secrets/x11vnc.log" >/dev/null 2>&1
+vnc=$(pgrep -f "x11vnc -display $display" | head -1 || true)
+
+cat <<MSG
+No display found (neither DISPLAY nor WAYLAND_DISPLAY is set).
+Lunivar runs on a private X display, shared over VNC on this machine's loopback only:
+    address   127.0.0.1:$port   (display $((port - 5900)) for most viewers)
+    password  $password
+From another machine, tunnel it first:  ssh -L $port:127.0.0.1:$port <this host>
+Close the Lunivar window (or press Ctrl+C here) to stop.
+MSG
+DISPLAY=$display "$program"

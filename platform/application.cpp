@@ -1,0 +1,164 @@
+#include "application.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <exception>
+#include <utility>
+
+namespace lunivar::platform {
+
+namespace {
+
+Application::ErrorPresenter& Presenter() {
+    static Application::ErrorPresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv) {
+    // Only the name, not the display name: Qt would append a display name to the caption of
+    // every other window.
+    setApplicationName(title());
+    // Qt shows tool tips for every widget that has one; nothing here turns them off.
+
+    // The dialog font of the layout is missing here; fontconfig would fall back to a much
+    // wider face, so take its metric-compatible successor where one is installed.
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+}
+
+QString Application::title() {
+    return QString::fromLatin1(kTitle);
+}
+
+void Application::setProgramIcon(const QIcon& icon) {
+    setWindowIcon(icon);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    // Remember who holds the implicit capture of a pressed button, so that a failure can
+    // end it (a held scroll-bar arrow otherwise keeps repeating into the failure).
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        if (auto* widget = qobject_cast<QWidget*>(receiver)) {
+            pressedWidget_ = widget;
+            pressedButton_ = static_cast<QMouseEvent*>(event)->button();
+        }
+    }
+    try {
+        const bool handled = QApplication::notify(receiver, event);
+        if (type == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            pressedWidget_ = nullptr;
+        return handled;
+    } catch (...) {
+        ShowCurrentException();
+    }
+    // The handler ran and failed: the event is used up and goes to no one else.
+    return true;
+}
+
+namespace {
+
+int handlerDepth = 0;
+std::exception_ptr nestedFailure;
+
+} // namespace
+
+Application::HandlerScope::HandlerScope() noexcept
+    : nested_(handlerDepth > 0) {
+    ++handlerDepth;
+}
+
+Application::HandlerScope::~HandlerScope() {
+    --handlerDepth;
+}
+
+void Application::KeepNestedFailure(std::exception_ptr failure) noexcept {
+    if (!nestedFailure) // the first failure ends the chain; later ones are its echoes
+        nestedFailure = std::move(failure);
+}
+
+void Application::DiscardNestedFailure() noexcept {
+    nestedFailure = nullptr;
+}
+
+void Application::RethrowNestedFailure() {
+    if (nestedFailure)
+        std::rethrow_exception(std::exchange(nestedFailure, nullptr));
+}
+
+void Application::ShowUnclaimedNestedFailure() {
+    if (!nestedFailure)
+        return;
+    try {
+        RethrowNestedFailure();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+void Application::ShowCurrentException() {
+    QString message;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown exception");
+    }
+    if (auto* app = qobject_cast<Application*>(QCoreApplication::instance()))
+        app->showException(message);
+    else
+        showErrorBox(ErrorBoxText(message));
+}
+
+QString Application::ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void Application::setErrorPresenter(ErrorPresenter presenter) {
+    Presenter() = std::move(presenter);
+}
+
+void Application::showException(const QString& message) {
+    cancelMouseCapture();
+    const QString text = ErrorBoxText(message);
+    if (Presenter())
+        Presenter()(text);
+    else
+        showErrorBox(text);
+}
+
+void Application::showErrorBox(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void Application::cancelMouseCapture() {
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    // A release tells the pressed widget that the button is up: a scroll bar stops its
+    // auto-repeat. It lands outside the widget so that a button is not clicked by it. The
+    // widget's own failure here is not news.
+    if (QPointer<QWidget> widget = std::exchange(pressedWidget_, nullptr)) {
+        const QPointF outside(-1.0, -1.0);
+        QMouseEvent release(QEvent::MouseButtonRelease, outside, widget->mapToGlobal(outside),
+                            pressedButton_, Qt::NoButton, Qt::NoModifier);
+        try {
+            QApplication::notify(widget, &release);
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace lunivar::platform

@@ -1,0 +1,157 @@
+#include "datetime_picker.h"
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace lunivar::platform {
+
+namespace {
+
+// The widest range QDateTimeEdit shows.
+constexpr std::uint16_t kFirstYear = 100;
+constexpr std::uint16_t kLastYear = 9999;
+constexpr TDateTime kFirstDay = EncodeCalendarDate(kFirstYear, 1, 1);
+
+// The time kind's edit shows no date; it keeps this one so that its range never moves.
+constexpr int kTimeEditYear = 2000;
+
+// Tab leaves the picker for the next control, as in any other control of the window;
+// QDateTimeEdit would use it to move between its own fields (the arrow keys do that).
+class FieldEdit : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+} // namespace
+
+EDateTimeError::EDateTimeError()
+    : std::runtime_error("Failed to set calendar date or time") {}
+
+DateTimePicker::DateTimePicker(Kind kind, QWidget* parent)
+    : QWidget(parent)
+    , kind_(kind)
+    , edit_(new FieldEdit(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edit_);
+    setFocusProxy(edit_);
+    setFocusPolicy(edit_->focusPolicy());
+
+    // Wall-clock fields as they are: in the local zone Qt would move a time in a
+    // daylight-saving gap (02:30 on a spring-forward day) to another hour.
+    edit_->setTimeSpec(Qt::UTC);
+    if (kind_ == Kind::Date) {
+        edit_->setDisplayFormat(
+            FourDigitYearFormat(QLocale::system().dateFormat(QLocale::ShortFormat)));
+        edit_->setDateTimeRange(
+            QDateTime(QDate(kFirstYear, 1, 1), QTime(0, 0), Qt::UTC),
+            QDateTime(QDate(kLastYear, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+        edit_->setCalendarPopup(true);
+        connect(edit_, &QDateTimeEdit::dateChanged, this,
+                qOverload<const QDate&>(&DateTimePicker::userEdit));
+    } else {
+        // With no date section Qt pins the edit's date range to its current date and keeps
+        // the time range it had, the default range's times converted to UTC (in New York,
+        // 04:56:02 to 04:59:59): give it one whole day in UTC first.
+        const QDate day(kTimeEditYear, 1, 1);
+        edit_->setDateTimeRange(QDateTime(day, QTime(0, 0), Qt::UTC),
+                                QDateTime(day, QTime(23, 59, 59, 999), Qt::UTC));
+        edit_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        edit_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        connect(edit_, &QDateTimeEdit::timeChanged, this,
+                qOverload<const QTime&>(&DateTimePicker::userEdit));
+    }
+    display(value_);
+}
+
+void DateTimePicker::setDateTime(TDateTime value) {
+    if (!IsShowable(value))
+        throw EDateTimeError();
+    value_ = value;
+    display(value_);
+}
+
+void DateTimePicker::userEdit(const QDate& date) {
+    // The picked day at midnight, plus the time of day held so far.
+    const TDateTime day = DatePartOf(EncodeMoment(
+        static_cast<std::uint16_t>(date.year()), static_cast<std::uint16_t>(date.month()),
+        static_cast<std::uint16_t>(date.day()), 0, 0, 0, 0));
+    const long double sum =
+        static_cast<long double>(day) + static_cast<long double>(TimePartOf(value_));
+    storeUserValue(static_cast<TDateTime>(sum));
+}
+
+void DateTimePicker::userEdit(const QTime& time) {
+    // The shown date and the held milliseconds with the new hour, minute and second: the
+    // fields the user saw, encoded again, so the date cannot slip when the value lies
+    // within half a millisecond below midnight.
+    const TMomentFields old = DecodeMoment(value_);
+    storeUserValue(EncodeMoment(old.Year, old.Month, old.Day,
+                                static_cast<std::uint16_t>(time.hour()),
+                                static_cast<std::uint16_t>(time.minute()),
+                                static_cast<std::uint16_t>(time.second()), old.MilliSecond));
+}
+
+QString DateTimePicker::FourDigitYearFormat(const QString& format) {
+    QString result;
+    result.reserve(format.size() + 2);
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            result += c;
+            ++i;
+        } else if (!quoted && c == QLatin1Char('y')) {
+            qsizetype end = i;
+            while (end < format.size() && format[end] == QLatin1Char('y'))
+                ++end;
+            result += QStringLiteral("yyyy");
+            i = end;
+        } else {
+            result += c;
+            ++i;
+        }
+    }
+    return result;
+}
+
+bool DateTimePicker::IsShowable(TDateTime value) noexcept {
+    // The coarse bounds keep DecodeMoment's years from wrapping round into the range.
+    if (!std::isfinite(value) || value < kFirstDay - 1.0 ||
+        value > static_cast<TDateTime>(LastDayNumber) + 2.0)
+        return false;
+    const TMomentFields fields = DecodeMoment(value);
+    return fields.Year >= kFirstYear && fields.Year <= kLastYear;
+}
+
+void DateTimePicker::display(TDateTime value) {
+    const TMomentFields f = DecodeMoment(value);
+    const QSignalBlocker blocker(edit_);
+    if (kind_ == Kind::Date) {
+        const QDate date(f.Year, f.Month, f.Day);
+        if (edit_->date() != date)
+            edit_->setDate(date);
+    } else {
+        const QTime time(f.Hour, f.Minute, f.Second);
+        if (edit_->time() != time)
+            edit_->setTime(time);
+    }
+}
+
+void DateTimePicker::storeUserValue(TDateTime value) {
+    value_ = value;
+    // Normally the edit already shows these fields and is left alone while the user types.
+    if (IsShowable(value_))
+        display(value_);
+    emit changed();
+}
+
+} // namespace lunivar::platform

@@ -1,0 +1,47 @@
+#include "regional_settings.h"
+
+#include <QLocale>
+
+namespace lunivar::platform {
+
+namespace {
+
+// The first character (a whole code point) of a text as UTF-8, or the fallback.
+std::string FirstCharacterOr(const QString& text, const char* fallback) {
+    if (text.isEmpty())
+        return fallback;
+    const qsizetype length = text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    return text.left(length).toStdString();
+}
+
+} // namespace
+
+RegionalSettings RegionalSettings::FromLocale(const QLocale& locale) {
+    RegionalSettings settings;
+    settings.decimal = FirstCharacterOr(locale.decimalPoint(), ".");
+    settings.date =
+        FirstCharacterOr(SeparatorInFormat(locale.dateFormat(QLocale::ShortFormat)), "/");
+    settings.time =
+        FirstCharacterOr(SeparatorInFormat(locale.timeFormat(QLocale::ShortFormat)), ":");
+    return settings;
+}
+
+RegionalSettings RegionalSettings::FromSystem() {
+    return FromLocale(QLocale::system());
+}
+
+QString RegionalSettings::SeparatorInFormat(const QString& format) {
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || c.isLetterOrNumber() || c.isSpace())
+            continue;
+        return QString(c);
+    }
+    return {};
+}
+
+} // namespace lunivar::platform

@@ -1,0 +1,26 @@
+// The operating system's time-zone record, read from ICU's idea of the host zone (which
+// follows TZ, then /etc/localtime).
+#pragma once
+
+#include "calendar/timezone.h"
+
+#include <string>
+#include <string_view>
+
+namespace lunivar::platform {
+
+// Fills Bias (minus the standard offset, minutes), DaylightBias (minus the zone's daylight
+// saving, minutes; 0 without daylight saving), StandardName (the CLDR Windows zone ID) and
+// DaylightName (that ID with "Standard" made "Daylight"; the same ID when it has no
+// "Standard"). Where CLDR maps the zone to no Windows ID, the names are ICU's English long
+// names. Names longer than 32 code units are cut. Every other field is zero.
+TimeZoneRecord ReadZoneRecord();
+
+// Puts a name into a record field: its first 32 code units, NUL-filled after a shorter one.
+void CopyZoneName(std::u16string_view name, char16_t (&field)[ZoneNameLength]) noexcept;
+
+// The text in the encoding of the current C locale (LC_CTYPE); each character it cannot
+// encode becomes "?".
+std::string ToAnsi(std::u16string_view text);
+
+} // namespace lunivar::platform

@@ -1,0 +1,114 @@
+#include "ui/about_box.h"
+
+#include "platform/label.h"
+#include "platform/panel.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace lunivar::ui {
+
+TAboutBox* AboutBox = nullptr;
+
+namespace {
+
+const QColor kAqua(0, 255, 255);
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+
+QFont PixelFont(const QString& family, bool bold = false) {
+    QFont font(family);
+    font.setPixelSize(11);
+    font.setBold(bold);
+    return font;
+}
+
+platform::Label* CreateLabel(QWidget* parent, const QString& text, const QPoint& at,
+                             const QFont& font, const QColor& color, const QSize& fixedSize = {}) {
+    auto* label = new platform::Label(text, parent);
+    label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Window, kBlack);
+    label->setPalette(p);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (fixedSize.isValid()) {
+        label->setWordWrap(true);
+        label->setGeometry(QRect(at, fixedSize));
+    } else {
+        label->move(at);
+        label->adjustSize(); // sized to its text
+    }
+    return label;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif")));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kBlack);
+    setPalette(p);
+
+    Panel1 = new platform::Panel(this);
+    Panel1->setGeometry(2, 3, 214, 193);
+    Panel1->setColor(kBlack);
+    Panel1->setBevels(platform::Panel::Bevel::Lowered, platform::Panel::Bevel::Raised, 1);
+
+    ProgramIcon = new QLabel(Panel1);
+    ProgramIcon->setGeometry(8, 8, 33, 33);
+    ProgramIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/lunivar.png")));
+
+    const QFont sansSerif = PixelFont(QStringLiteral("MS Sans Serif"));
+    const QFont arial = PixelFont(QStringLiteral("Arial"));
+    ProductName = CreateLabel(Panel1, QStringLiteral("Lunivar"), {48, 8}, sansSerif, kWhite);
+    Version = CreateLabel(Panel1, QStringLiteral("Version 2.0"), {48, 24}, sansSerif, kWhite);
+    Copyright = CreateLabel(Panel1, QStringLiteral("Written by the Lunivar developers"), {8, 48},
+                            sansSerif, kWhite);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setGeometry(2, 202, 214, 21);
+    OKButton->setFont(PixelFont(QStringLiteral("Arial"), true));
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+
+    Comments = CreateLabel(Panel1,
+                           QStringLiteral("This simple tool shows the Julian Date, Day of Year and "
+                                          "Moon Phase (good to about a half day) for user "
+                                          "specified dates/times."),
+                           {8, 68}, arial, kAqua, {201, 57});
+    Label1 = CreateLabel(Panel1,
+                         QStringLiteral("Daylight Saving Time calculated for US Time Zones only."),
+                         {8, 130}, arial, kAqua, {201, 60});
+}
+
+int TAboutBox::showModalOver(const QWidget* owner) {
+    if (!placed_ && owner) {
+        placed_ = true;
+        const QRect o = owner->frameGeometry();
+        const QSize box = frameGeometry().size().expandedTo(size());
+        move(std::max(0, o.left() + (o.width() - box.width()) / 2),
+             std::max(0, o.top() + (o.height() - box.height()) / 2));
+    }
+    OKButton->setFocus();
+    return exec();
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    // No cancel button: Escape does not close the box.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace lunivar::ui

@@ -1,0 +1,7 @@
+#include "ui/display_state.h"
+
+namespace lunivar::ui {
+
+TDisplayState DisplayState;
+
+} // namespace lunivar::ui

@@ -1,0 +1,96 @@
+// The main window: the local and UTC pickers, the two step rows and the display.
+#pragma once
+
+#include "platform/regional_settings.h"
+
+#include <QWidget>
+
+class QObject;
+class QPushButton;
+
+namespace lunivar::platform {
+class DateTimePicker;
+class GroupBox;
+class Label;
+class Panel;
+class PictureBox;
+class StepBar;
+} // namespace lunivar::platform
+
+namespace lunivar::ui {
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 213;
+    static constexpr int kClientHeight = 301;
+
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // Centres the window on the desktop (the area spanning all screens), not below 0.
+    void placeCentred();
+
+    // Controls, in the order of the window's layout.
+    platform::Panel* MainPanel = nullptr;
+    platform::Panel* Panel3 = nullptr;
+    platform::Panel* DateTimePanel = nullptr;
+    platform::GroupBox* LocalDateTimeGroupBox = nullptr;
+    platform::DateTimePicker* LocalDatePicker = nullptr;
+    platform::DateTimePicker* LocalTimePicker = nullptr;
+    platform::Panel* Panel4 = nullptr;
+    QPushButton* NowButton = nullptr;
+    platform::Panel* DisplayPanel = nullptr;
+    platform::Label* JDTitleLabel = nullptr;
+    platform::Label* DOYTitleLabel = nullptr;
+    platform::Label* JDValueLabel = nullptr;
+    platform::Label* DOYValueLabel = nullptr;
+    platform::PictureBox* MoonImage = nullptr;
+    platform::Label* PhaseLabel = nullptr;
+    platform::GroupBox* UTCDateTimeGroupBox = nullptr;
+    platform::DateTimePicker* UTCDatePicker = nullptr;
+    platform::DateTimePicker* UTCTimePicker = nullptr;
+    platform::Panel* Panel1 = nullptr;
+    QPushButton* NewMoonButton = nullptr;
+    platform::StepBar* MoonScrollBar = nullptr;
+    QPushButton* FullMoonButton = nullptr;
+    platform::StepBar* DayScrollBar = nullptr;
+    platform::Label* AboutLabel = nullptr;
+    platform::Label* DSTLabel = nullptr;
+
+    // Handlers; each takes the object that raised the event.
+    void FormActivate(QObject* Sender);
+    void UpdateDisplay(QObject* Sender);
+    void NowButtonClick(QObject* Sender);
+    void GetMoonPhase(QObject* Sender);
+    void DateTimeChange(QObject* Sender);
+    void DayScrollBarChange(QObject* Sender);
+    void NewMoonButtonClick(QObject* Sender);
+    void FullMoonButtonClick(QObject* Sender);
+    void MoonScrollBarChange(QObject* Sender);
+    void AboutLabelClick(QObject* Sender);
+    void CheckDSTOffset();
+    void LocalDateTimeGroupBoxDblClick(QObject* Sender);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void createRows();
+    void createUtcRow();
+    void createLocalRow();
+    void createDayRow();
+    void createLunationRow();
+    void createDisplay();
+    void setTabOrder();
+    void bindEvents();
+
+    // Steps the local date-time by an amount of days and runs the change cycle.
+    void StepLocalDateTime(long double amount);
+
+    platform::RegionalSettings regional_;
+    bool activated_ = false;
+};
+
+extern TForm1* Form1;
+
+} // namespace lunivar::ui

@@ -1,0 +1,46 @@
+// The step rows and the two Moon jumps: an amount of days added to the local date-time.
+#include "ui/form1.h"
+
+#include "calendar/moon.h"
+#include "platform/datetime_picker.h"
+#include "platform/step_bar.h"
+#include "ui/display_state.h"
+
+#include <QSignalBlocker>
+
+namespace lunivar::ui {
+
+void TForm1::StepLocalDateTime(long double amount) {
+    const TDateTime stepped =
+        static_cast<double>(static_cast<long double>(LocalDatePicker->dateTime()) + amount);
+    try {
+        LocalDatePicker->setDateTime(stepped);
+    } catch (const platform::EDateTimeError&) {
+        // Beyond the picker's range nothing steps; the bars go back to rest without a
+        // step, so that the next click steps the way its arrow says.
+        for (platform::StepBar* bar : {DayScrollBar, MoonScrollBar}) {
+            const QSignalBlocker quiet(bar);
+            bar->setValue(0);
+        }
+        throw;
+    }
+    DateTimeChange(LocalDatePicker);
+}
+
+void TForm1::DayScrollBarChange(QObject*) {
+    StepLocalDateTime(SignOf(DayScrollBar->value()));
+}
+
+void TForm1::MoonScrollBarChange(QObject*) {
+    StepLocalDateTime(SignOf(MoonScrollBar->value()) * SynodicStep);
+}
+
+void TForm1::NewMoonButtonClick(QObject*) {
+    StepLocalDateTime(NewMoonOffset(DisplayState.LunationFraction));
+}
+
+void TForm1::FullMoonButtonClick(QObject*) {
+    StepLocalDateTime(FullMoonOffset(DisplayState.LunationFraction));
+}
+
+} // namespace lunivar::ui

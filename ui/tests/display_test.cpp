@@ -1,0 +1,118 @@
+// The display update: Julian Date, day of year, the picture and the phase name, and what
+// stays when a picture cannot be loaded.
+#include "form_fixture.h"
+
+#include "calendar/moon.h"
+#include "platform/datetime_picker.h"
+#include "platform/label.h"
+#include "platform/picture.h"
+#include "platform/picture_box.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace lunivar::ui::testing {
+namespace {
+
+using DisplayTest = FormFixture;
+
+// Puts a moment in all four pickers (as if synchronised with a zero offset) and runs the
+// display part of the cycle.
+void ShowMoment(TForm1& form, TDateTime utc, TDateTime local) {
+    form.UTCDatePicker->setDateTime(utc);
+    form.UTCTimePicker->setDateTime(utc);
+    form.LocalDatePicker->setDateTime(local);
+    form.LocalTimePicker->setDateTime(local);
+    DisplayState.MoonEpoch = MoonEpoch;
+    form.GetMoonPhase(form.LocalDatePicker);
+}
+
+QByteArray JpegOfSize(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+TEST_F(DisplayTest, ShowsJulianDateDayOfYearPictureAndName) {
+    struct Case {
+        TDateTime utc, local;
+        const char* julianDate;
+        const char* dayOfYear;
+    } const cases[] = {
+        {EncodeMoment(2000, 1, 1, 12, 0, 0, 0), EncodeMoment(2000, 12, 31, 7, 0, 0, 0),
+         "2451545.0000", "366"},
+        {EncodeMoment(2001, 1, 1, 5, 0, 0, 0), EncodeMoment(2001, 1, 1, 0, 0, 0, 0), "2451910.7083",
+         "1"},
+        {EncodeMoment(2001, 3, 1, 0, 0, 0, 0), EncodeMoment(2001, 3, 1, 0, 0, 0, 0), "2451969.5000",
+         "60"},
+    };
+    for (const Case& c : cases) {
+        ShowMoment(*form_, c.utc, c.local);
+        EXPECT_EQ(form_->JDValueLabel->text(), c.julianDate);
+        EXPECT_EQ(form_->DOYValueLabel->text(), c.dayOfYear);
+        const std::int32_t index =
+            PhaseIndexOf(LunationFractionAt(c.utc, MoonEpoch).LunationFraction);
+        EXPECT_EQ(DisplayState.PhaseIndex, index);
+        EXPECT_EQ(DisplayState.MoonImagePath, MoonImageFileName(index));
+        EXPECT_EQ(form_->PhaseLabel->text().toStdString(), PhaseNameOf(index));
+        ASSERT_NE(form_->MoonImage->picture(), nullptr);
+        EXPECT_EQ(form_->MoonImage->picture()->width(), 100);
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('|').toStdString();
+}
+
+TEST_F(DisplayTest, MissingImagesFolderShowsOneErrorAndKeepsPictureAndPlaceholder) {
+    removeImages();
+    const platform::JpegPicture* initial = form_->MoonImage->picture();
+    showAndActivate();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_EQ(errors_.front().toStdString(),
+              "Cannot open file " + DisplayState.MoonImagePath + ".");
+    EXPECT_TRUE(errors_.front().startsWith("Cannot open file images\\moonphase"));
+    EXPECT_EQ(form_->PhaseLabel->text(), "Phase");
+    EXPECT_EQ(form_->MoonImage->picture(), initial);
+    EXPECT_NE(form_->JDValueLabel->text(), "JDValueLabel");
+    EXPECT_NE(form_->DOYValueLabel->text(), "DOY");
+}
+
+TEST_F(DisplayTest, NonJpegPictureGivesTheDecodersCodeAndKeepsThePreviousPicture) {
+    const TDateTime utc = EncodeMoment(2001, 1, 1, 0, 0, 0, 0); // index 12
+    ShowMoment(*form_, utc, utc);
+    const platform::JpegPicture* shown = form_->MoonImage->picture();
+    const QString name = form_->PhaseLabel->text();
+
+    const TDateTime later = utc + 0.2; // same index, same file
+    ASSERT_EQ(PhaseIndexOf(LunationFractionAt(later, MoonEpoch).LunationFraction), 12);
+    writeFile(QStringLiteral("images/moonphase12.jpg"), "just some text\n");
+    try {
+        ShowMoment(*form_, later, later);
+        ADD_FAILURE() << "a text file loaded as a picture";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(JERR_NO_SOI));
+    }
+    EXPECT_EQ(form_->MoonImage->picture(), shown);
+    EXPECT_EQ(form_->PhaseLabel->text(), name);
+    EXPECT_EQ(form_->JDValueLabel->text(), "2451910.7000"); // already updated
+}
+
+TEST_F(DisplayTest, RereadsThePictureAtEveryUpdate) {
+    const TDateTime utc = EncodeMoment(2001, 1, 1, 0, 0, 0, 0); // index 12
+    ShowMoment(*form_, utc, utc);
+    EXPECT_EQ(form_->MoonImage->picture()->width(), 100);
+    writeFile(QStringLiteral("images/moonphase12.jpg"), JpegOfSize(40, 30));
+    ShowMoment(*form_, utc, utc);
+    ASSERT_NE(form_->MoonImage->picture(), nullptr);
+    EXPECT_EQ(form_->MoonImage->picture()->width(), 40);
+    EXPECT_EQ(form_->MoonImage->picture()->height(), 30);
+}
+
+} // namespace
+} // namespace lunivar::ui::testing

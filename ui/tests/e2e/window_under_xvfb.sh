@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# End to end: the real program on a private X server, started from a folder that holds
+# images/. Its window must appear with the right title and client size, show a Moon
+# picture and the current Julian Date, step one day on a click of the day row's right
+# arrow, and end with exit code 0 when closed.
+# Usage: window_under_xvfb.sh <lunivar binary> <images folder> [screenshot folder]
+set -euo pipefail
+binary=$1
+images=$2
+shots=${3:-$(mktemp -d)}
+
+work=$(mktemp -d)
+cp -r "$images" "$work/images"
+mkdir -p "$shots"
+
+display=""
+for n in $(seq 90 140); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
+done
+[[ -n "$display" ]] || { echo "no free X display number"; exit 1; }
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=""
+cleanup() {
+    [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+(cd "$work" && exec env TZ=America/New_York "$binary") &
+app=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name '^Lunivar V2\.0$' 2>/dev/null | head -1 || true)
+    [[ -n "$window" ]] && break
+    sleep 0.1
+done
+[[ -n "$window" ]] || fail "no window titled 'Lunivar V2.0'"
+sleep 1 # let the first activation and paint finish
+
+geometry=$(xwininfo -id "$window")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+[[ "$width" == 213 && "$height" == 301 ]] || fail "client area ${width}x${height}, not 213x301"
+echo "window at $left,$top, ${width}x${height}"
+
+shot() { xwd -root -silent | convert xwd:- -crop "213x301+$left+$top" +repage "$shots/$1"; }
+# Mean brightness (0..1) of a rectangle of the window: width height x y.
+mean() { convert "$shots/$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+
+shot start.png
+# The picture box lies at 100,173 of the window (panels 4+4, display panel at 164, box 92,5).
+moon=$(mean start.png 100 90 100 173)
+awk -v m="$moon" 'BEGIN { exit !(m > 0.03) }' || fail "the Moon picture area is dark ($moon)"
+# The Julian Date label (white on black) is no longer blank after the first update.
+label=$(mean start.png 80 13 23 207)
+awk -v m="$label" 'BEGIN { exit !(m > 0.05) }' || fail "the Julian Date label is empty ($label)"
+echo "moon brightness $moon, Julian Date label $label"
+
+# One click on the day row's right arrow: the label's text changes.
+xdotool mousemove --window "$window" 190 123 click 1
+sleep 1
+shot stepped.png
+if cmp -s <(convert "$shots/start.png" -crop 80x13+23+207 +repage rgb:-) \
+          <(convert "$shots/stepped.png" -crop 80x13+23+207 +repage rgb:-); then
+    fail "a click on the day row's right arrow left the Julian Date unchanged"
+fi
+
+python3 "$(dirname "$0")/close_window.py" "$window"
+status=0
+wait "$app" || status=$?
+app=""
+[[ "$status" == 0 ]] || fail "exit code $status after closing"
+echo "1 passed, 0 failed"

@@ -1,0 +1,23 @@
+// Runs under a German locale: the Julian Date takes the user's decimal comma.
+#include "form_fixture.h"
+
+#include "platform/datetime_picker.h"
+#include "platform/label.h"
+
+namespace lunivar::ui::testing {
+namespace {
+
+using CommaLocaleTest = FormFixture;
+
+TEST_F(CommaLocaleTest, JulianDateUsesTheRegionalDecimalSeparator) {
+    const TDateTime utc = EncodeMoment(2000, 1, 1, 12, 0, 0, 0);
+    for (auto* picker : {form_->UTCDatePicker, form_->UTCTimePicker, form_->LocalDatePicker,
+                         form_->LocalTimePicker})
+        picker->setDateTime(utc);
+    DisplayState.MoonEpoch = 36892.0;
+    form_->GetMoonPhase(form_->LocalDatePicker);
+    EXPECT_EQ(form_->JDValueLabel->text(), "2451545,0000");
+}
+
+} // namespace
+} // namespace lunivar::ui::testing

@@ -1,0 +1,14 @@
+// A GoogleTest main for the window tests: the program's own application object, so that
+// exceptions leaving a handler reach its error display as they do in the program.
+#include "platform/application.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    // Test discovery runs the binary at build time, without the tests' environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    lunivar::platform::Application app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
