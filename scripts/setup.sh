@@ -7,6 +7,7 @@ common=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev libjpeg62-turbo
         fonts-liberation tzdata)
 run_only=(xvfb xauth x11vnc)
 test_only=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps x11-utils xdotool python3 imagemagick
+           desktop-file-utils appstream dpkg-dev file
            clang-format)
 
 case "${1:-test}" in

@@ -2,6 +2,7 @@
 
 #include "platform/label.h"
 #include "platform/panel.h"
+#include "ui/look.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,16 +14,7 @@ TAboutBox* AboutBox = nullptr;
 
 namespace {
 
-const QColor kAqua(0, 255, 255);
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
-
-QFont PixelFont(const QString& family, bool bold = false) {
-    QFont font(family);
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
+using namespace look;
 
 platform::Label* CreateLabel(QWidget* parent, const QString& text, const QPoint& at,
                              const QFont& font, const QColor& color, const QSize& fixedSize = {}) {
@@ -30,7 +22,7 @@ platform::Label* CreateLabel(QWidget* parent, const QString& text, const QPoint&
     label->setFont(font);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Window, kBlack);
+    p.setColor(QPalette::Window, Black);
     label->setPalette(p);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (fixedSize.isValid()) {
@@ -51,15 +43,15 @@ TAboutBox::TAboutBox(QWidget* parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(PixelFont(QStringLiteral("MS Sans Serif")));
+    setFont(SansSerif());
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, kBlack);
+    p.setColor(QPalette::Window, Black);
     setPalette(p);
 
     Panel1 = new platform::Panel(this);
     Panel1->setGeometry(2, 3, 214, 193);
-    Panel1->setColor(kBlack);
+    Panel1->setColor(Black);
     Panel1->setBevels(platform::Panel::Bevel::Lowered, platform::Panel::Bevel::Raised, 1);
 
     ProgramIcon = new QLabel(Panel1);
@@ -67,16 +59,16 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/lunivar.png")));
 
-    const QFont sansSerif = PixelFont(QStringLiteral("MS Sans Serif"));
-    const QFont arial = PixelFont(QStringLiteral("Arial"));
-    ProductName = CreateLabel(Panel1, QStringLiteral("Lunivar"), {48, 8}, sansSerif, kWhite);
-    Version = CreateLabel(Panel1, QStringLiteral("Version 2.0"), {48, 24}, sansSerif, kWhite);
+    const QFont sansSerif = SansSerif();
+    const QFont arial = Arial();
+    ProductName = CreateLabel(Panel1, QStringLiteral("Lunivar"), {48, 8}, sansSerif, White);
+    Version = CreateLabel(Panel1, QStringLiteral("Version 2.0"), {48, 24}, sansSerif, White);
     Copyright = CreateLabel(Panel1, QStringLiteral("Written by the Lunivar developers"), {8, 48},
-                            sansSerif, kWhite);
+                            sansSerif, White);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setGeometry(2, 202, 214, 21);
-    OKButton->setFont(PixelFont(QStringLiteral("Arial"), true));
+    OKButton->setFont(Arial(true));
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
@@ -84,10 +76,10 @@ TAboutBox::TAboutBox(QWidget* parent)
                            QStringLiteral("This simple tool shows the Julian Date, Day of Year and "
                                           "Moon Phase (good to about a half day) for user "
                                           "specified dates/times."),
-                           {8, 68}, arial, kAqua, {201, 57});
+                           {8, 68}, arial, Aqua, {201, 57});
     Label1 = CreateLabel(Panel1,
                          QStringLiteral("Daylight Saving Time calculated for US Time Zones only."),
-                         {8, 130}, arial, kAqua, {201, 60});
+                         {8, 130}, arial, Aqua, {201, 60});
 }
 
 int TAboutBox::showModalOver(const QWidget* owner) {

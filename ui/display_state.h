@@ -10,16 +10,6 @@
 
 namespace lunivar::ui {
 
-struct TCalendarFields {
-    std::uint16_t Year = 0;
-    std::uint16_t Month = 0;
-    std::uint16_t Day = 0;
-    std::uint16_t Hour = 0;
-    std::uint16_t Minute = 0;
-    std::uint16_t Second = 0;
-    std::uint16_t MilliSecond = 0;
-};
-
 struct TDisplayState {
     bool IsUSTimeZone = false;
     double JulianDateValue = 0.0;
@@ -28,7 +18,7 @@ struct TDisplayState {
     TimeZoneRecord TimeZoneInfo;
     double BiasDays = 0.0;
     TDateTime MoonEpoch = 0.0;
-    TCalendarFields CalendarFields;
+    TMomentFields CalendarFields; // Year, Month, Day, Hour, Minute, Second, MilliSecond
     double DaysSinceEpoch = 0.0;
     double LunationFraction = 0.0;
     std::string MoonImagePath;

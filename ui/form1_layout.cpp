@@ -9,6 +9,7 @@
 #include "platform/picture.h"
 #include "platform/picture_box.h"
 #include "platform/step_bar.h"
+#include "ui/look.h"
 
 #include <QEvent>
 #include <QFile>
@@ -22,30 +23,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-const QColor kFuchsia(255, 0, 255);
-const QColor kAqua(0, 255, 255);
-const QColor kRed(255, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
-
-QFont PixelFont(const QString& family, int pixelSize, bool bold) {
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QFont SansSerif(bool bold = false) {
-    return PixelFont(QStringLiteral("MS Sans Serif"), 11, bold);
-}
-
-QFont Narrow(int pixelSize = 11) {
-    return PixelFont(QStringLiteral("Arial Narrow"), pixelSize, true);
-}
-
-QFont ArialBold() {
-    return PixelFont(QStringLiteral("Arial"), 11, true);
-}
+using namespace look;
 
 platform::Panel* CreatePanel(QWidget* parent, const QRect& geometry,
                              const QColor& color = QColor()) {
@@ -109,7 +87,7 @@ TForm1::TForm1(QWidget* parent)
     setFont(SansSerif());
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, kFuchsia);
+    p.setColor(QPalette::Window, Fuchsia);
     setPalette(p);
 
     regional_ = platform::RegionalSettings::FromSystem();
@@ -132,7 +110,7 @@ void TForm1::createUtcRow() {
     Panel3 = CreatePanel(MainPanel, {4, 4, 197, 50});
     UTCDateTimeGroupBox = new platform::GroupBox(QStringLiteral("UTC Date/Time"), Panel3);
     UTCDateTimeGroupBox->setGeometry(4, 4, 189, 40);
-    UTCDateTimeGroupBox->setFont(Narrow());
+    UTCDateTimeGroupBox->setFont(ArialNarrowBold());
     UTCDatePicker =
         CreatePicker(UTCDateTimeGroupBox, platform::DateTimePicker::Kind::Date, {9, 15, 90, 21});
     UTCTimePicker =
@@ -144,11 +122,11 @@ void TForm1::createLocalRow() {
     LocalDateTimeGroupBox =
         new platform::GroupBox(QStringLiteral("Local Date/Time"), DateTimePanel);
     LocalDateTimeGroupBox->setGeometry(4, 4, 189, 40);
-    LocalDateTimeGroupBox->setFont(Narrow());
+    LocalDateTimeGroupBox->setFont(ArialNarrowBold());
     // On the group box's top edge, right of its caption, hiding the frame line under it.
-    DSTLabel =
-        CreateLabel(LocalDateTimeGroupBox, QStringLiteral("DST"), {104, 0, 73, 15}, Narrow(),
-                    palette().color(QPalette::WindowText), palette().color(QPalette::Button));
+    DSTLabel = CreateLabel(LocalDateTimeGroupBox, QStringLiteral("DST"), {104, 0, 73, 15},
+                           ArialNarrowBold(), palette().color(QPalette::WindowText),
+                           palette().color(QPalette::Button));
     LocalDatePicker =
         CreatePicker(LocalDateTimeGroupBox, platform::DateTimePicker::Kind::Date, {9, 15, 90, 21});
     LocalTimePicker = CreatePicker(LocalDateTimeGroupBox, platform::DateTimePicker::Kind::Time,
@@ -163,17 +141,17 @@ void TForm1::createDayRow() {
 }
 
 void TForm1::createDisplay() {
-    DisplayPanel = CreatePanel(MainPanel, {4, 164, 197, 125}, kBlack);
+    DisplayPanel = CreatePanel(MainPanel, {4, 164, 197, 125}, Black);
     const QString basedOnUtc = QStringLiteral("Based on UTC");
     const QString basedOnLocal = QStringLiteral("Based on Local Time");
     JDTitleLabel = CreateLabel(DisplayPanel, QStringLiteral("Julian Date: "), {15, 23, 80, 13},
-                               ArialBold(), kAqua, kBlack, basedOnUtc);
+                               Arial(true), Aqua, Black, basedOnUtc);
     DOYTitleLabel = CreateLabel(DisplayPanel, QStringLiteral("Day Of Year:"), {14, 63, 80, 13},
-                                ArialBold(), kAqua, kBlack, basedOnLocal);
+                                Arial(true), Aqua, Black, basedOnLocal);
     JDValueLabel = CreateLabel(DisplayPanel, QStringLiteral("JDValueLabel"), {15, 39, 80, 13},
-                               ArialBold(), kWhite, kBlack, basedOnUtc);
-    DOYValueLabel = CreateLabel(DisplayPanel, QStringLiteral("DOY"), {29, 79, 50, 13}, ArialBold(),
-                                kWhite, kBlack, basedOnLocal);
+                               Arial(true), White, Black, basedOnUtc);
+    DOYValueLabel = CreateLabel(DisplayPanel, QStringLiteral("DOY"), {29, 79, 50, 13}, Arial(true),
+                                White, Black, basedOnLocal);
 
     MoonImage = new platform::PictureBox(DisplayPanel);
     MoonImage->setGeometry(92, 5, 100, 100);
@@ -183,10 +161,10 @@ void TForm1::createDisplay() {
         MoonImage->setPicture(platform::JpegPicture::LoadFromMemory(initial.readAll()));
 
     // Opaque and created after the picture: it hides the picture's bottom 8 rows.
-    PhaseLabel = CreateLabel(DisplayPanel, QStringLiteral("Phase"), {100, 97, 93, 13}, Narrow(),
-                             kAqua, kBlack, QStringLiteral("Percent of Cycle"));
-    AboutLabel = CreateLabel(DisplayPanel, QStringLiteral("About"), {10, 105, 30, 15}, Narrow(9),
-                             kRed, kBlack);
+    PhaseLabel = CreateLabel(DisplayPanel, QStringLiteral("Phase"), {100, 97, 93, 13},
+                             ArialNarrowBold(), Aqua, Black, QStringLiteral("Percent of Cycle"));
+    AboutLabel = CreateLabel(DisplayPanel, QStringLiteral("About"), {10, 105, 30, 15},
+                             ArialNarrowBold(9), Red, Black);
     AboutLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 

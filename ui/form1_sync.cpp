@@ -25,8 +25,8 @@ void TForm1::FormActivate(QObject* Sender) {
 
 void TForm1::NowButtonClick(QObject*) {
     const TMomentFields now = DecodeMoment(CurrentLocalTime());
-    TCalendarFields& f = DisplayState.CalendarFields;
-    f = {now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second, now.MilliSecond};
+    TMomentFields& f = DisplayState.CalendarFields;
+    f = now;
     LocalDatePicker->setDateTime(EncodeMoment(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second,
                                               f.MilliSecond, regional_.separators()));
     DateTimeChange(LocalDatePicker);

@@ -4,6 +4,7 @@
 # picture and the current Julian Date, step one day on a click of the day row's right
 # arrow, and end with exit code 0 when closed.
 # Usage: window_under_xvfb.sh <lunivar binary> <images folder> [screenshot folder]
+# Needs the display's tools: Xvfb, xdotool, xwininfo, xdpyinfo, xwd, ImageMagick, python3.
 set -euo pipefail
 binary=$1
 images=$2
@@ -12,28 +13,30 @@ shots=${3:-$(mktemp -d)}
 work=$(mktemp -d)
 cp -r "$images" "$work/images"
 mkdir -p "$shots"
-
-display=""
-for n in $(seq 90 140); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "no free X display number"; exit 1; }
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 app=""
+xvfb=""
 cleanup() {
     [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
+    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it out, so parallel runs never clash.
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start"; exit 1; }
+display=":$(head -1 "$work/display")"
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-(cd "$work" && exec env TZ=America/New_York "$binary") &
+# LUNIVAR_WORKDIR runs the program in place (an installed launcher's folder); otherwise
+# from a scratch copy of the pictures.
+rundir=${LUNIVAR_WORKDIR:-$work}
+(cd "$rundir" && exec env TZ=America/New_York "$binary") &
 app=$!
 
 window=""

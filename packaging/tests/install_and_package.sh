@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Installs into a scratch prefix and checks the launcher, the AppStream entry and the icons
+# with the validators; builds the Debian package and checks its dependencies; then starts
+# the packaged program from its launcher's working directory under Xvfb.
+#
+# With LUNIVAR_TEST_INSTALL_DEB=1 (CI, on a machine of its own) the package is really
+# installed with apt-get and removed again; otherwise apt-get only simulates the install
+# and the package is unpacked into a scratch root.
+# Usage: install_and_package.sh <build folder> <source folder>
+set -euo pipefail
+build=$1
+source=$2
+e2e=$source/ui/tests/e2e/window_under_xvfb.sh
+scratch=$(mktemp -d)
+installed=""
+cleanup() {
+    if [[ -n "$installed" ]]; then
+        DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq lunivar >/dev/null 2>&1 || true
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# 1. Any prefix.
+prefix=/opt/lunivar-test
+DESTDIR=$scratch/stage cmake --install "$build" --prefix "$prefix" >/dev/null
+root=$scratch/stage$prefix
+[[ -x $root/bin/lunivar ]] || fail "no bin/lunivar"
+count=$(find "$root/share/lunivar/images" -name 'moonphase*.jpg' | wc -l)
+[[ $count == 59 ]] || fail "$count pictures installed, not 59"
+desktop=$root/share/applications/org.lunivar.Lunivar.desktop
+grep -qx "Exec=$prefix/bin/lunivar" "$desktop" || fail "launcher's Exec is not the installed binary"
+grep -qx "Path=$prefix/share/lunivar" "$desktop" || fail "launcher's Path is not the pictures' folder"
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/share/metainfo/org.lunivar.Lunivar.metainfo.xml" \
+    || fail "appstreamcli validate"
+for size in 32 64 128 256; do
+    icon=$root/share/icons/hicolor/${size}x${size}/apps/org.lunivar.Lunivar.png
+    [[ $(identify -format '%wx%h' "$icon") == "${size}x${size}" ]] || fail "icon $size"
+done
+# Enlarged by whole factors with nearest neighbour: 8 x 8 blocks of one colour.
+colours=$(convert "$root/share/icons/hicolor/256x256/apps/org.lunivar.Lunivar.png" \
+    -sample 32x32 -scale 256x256 - | compare -metric AE - \
+    "$root/share/icons/hicolor/256x256/apps/org.lunivar.Lunivar.png" null: 2>&1 || true)
+[[ $colours == 0 ]] || fail "the 256 x 256 icon is not a pixel-exact enlargement ($colours)"
+echo "installed into $prefix: validators pass"
+
+# 2. The Debian package, dependencies computed from the binary.
+(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >/dev/null)
+deb=$(ls "$scratch"/deb/lunivar_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+[[ $depends == *libqt6widgets6* && $depends == *libjpeg62-turbo* && $depends == *libicu* ]] \
+    || fail "the package's dependencies lack Qt, libjpeg or ICU"
+
+# 3. From the launcher's working directory.
+if [[ ${LUNIVAR_TEST_INSTALL_DEB:-0} == 1 ]]; then
+    installed=yes
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+    launcher=/usr/share/applications/org.lunivar.Lunivar.desktop
+    prefix_root=""
+else
+    apt-get install -s "$deb" >/dev/null || fail "apt-get cannot install the package"
+    dpkg-deb -x "$deb" "$scratch/root"
+    launcher=$scratch/root/usr/share/applications/org.lunivar.Lunivar.desktop
+    prefix_root=$scratch/root
+fi
+exec_line=$(sed -n 's/^Exec=//p' "$launcher")
+path_line=$(sed -n 's/^Path=//p' "$launcher")
+[[ $exec_line == /usr/bin/lunivar && $path_line == /usr/share/lunivar ]] \
+    || fail "launcher Exec=$exec_line Path=$path_line"
+LUNIVAR_WORKDIR=$prefix_root$path_line bash "$e2e" "$prefix_root$exec_line" \
+    "$prefix_root$path_line/images" "$build/packaging/tests/screenshots"
