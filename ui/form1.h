@@ -82,6 +82,7 @@ private:
     void createLunationRow();
     void createDisplay();
     void setTabOrder();
+    void setAccessibleNames();
     void bindEvents();
 
     // Steps the local date-time by an amount of days and runs the change cycle.

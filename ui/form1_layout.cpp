@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <utility>
+
 namespace lunivar::ui {
 
 TForm1* Form1 = nullptr;
@@ -93,6 +95,7 @@ TForm1::TForm1(QWidget* parent)
     regional_ = platform::RegionalSettings::FromSystem();
     createRows();
     setTabOrder();
+    setAccessibleNames();
     bindEvents();
 }
 
@@ -193,6 +196,31 @@ void TForm1::setTabOrder() {
           static_cast<QWidget*>(UTCDateTimeGroupBox), static_cast<QWidget*>(LocalDateTimeGroupBox),
           static_cast<QWidget*>(MoonImage)})
         w->setFocusPolicy(Qt::NoFocus);
+}
+
+void TForm1::setAccessibleNames() {
+    // Screen readers announce a label's accessible name instead of its text, so the labels
+    // whose text is the information keep no name (their name is their live text) and say
+    // what they show in their description.
+    const std::pair<QWidget*, const char*> named[] = {
+        {UTCDatePicker, "UTC date"},
+        {UTCTimePicker, "UTC time"},
+        {LocalDatePicker, "Local date"},
+        {LocalTimePicker, "Local time"},
+        {DayScrollBar, "Step one day back or forward"},
+        {MoonScrollBar, "Step one lunation back or forward"},
+        {MoonImage, "Picture of the Moon's phase"},
+    };
+    for (const auto& [widget, name] : named)
+        widget->setAccessibleName(QString::fromLatin1(name));
+    const std::pair<QWidget*, const char*> described[] = {
+        {JDValueLabel, "Julian Date, from UTC"},
+        {DOYValueLabel, "Day of the year, from local time"},
+        {PhaseLabel, "Phase of the Moon"},
+        {DSTLabel, "Daylight-saving state of the local time"},
+    };
+    for (const auto& [widget, description] : described)
+        widget->setAccessibleDescription(QString::fromLatin1(description));
 }
 
 void TForm1::bindEvents() {
