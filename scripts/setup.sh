@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need, only when something is missing.
-# Usage: scripts/setup.sh [run|test]
+# Usage: scripts/setup.sh [run|test|fuzz]
 set -euo pipefail
 
 common=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev libjpeg62-turbo-dev
-        fonts-liberation tzdata)
+        libx11-dev fonts-liberation tzdata)
 run_only=(xvfb xauth x11vnc)
-test_only=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps x11-utils xdotool python3 imagemagick
-           desktop-file-utils appstream dpkg-dev file
-           clang-format)
+test_only=(libgtest-dev libgmock-dev libbenchmark-dev clang-format
+           xvfb xauth x11-apps x11-utils xdotool python3 imagemagick
+           desktop-file-utils appstream dpkg-dev file)
+fuzz_only=(clang libclang-rt-14-dev python3)
 
 case "${1:-test}" in
     run) wanted=("${common[@]}" "${run_only[@]}") ;;
     test) wanted=("${common[@]}" "${test_only[@]}") ;;
-    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+    fuzz) wanted=("${common[@]}" "${fuzz_only[@]}") ;;
+    *) echo "usage: $0 [run|test|fuzz]" >&2; exit 2 ;;
 esac
 
 missing=()
