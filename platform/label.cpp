@@ -26,4 +26,11 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
         emit clicked();
 }
 
+void Label::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLabel::mouseDoubleClickEvent(event);
+    // The label takes its double clicks itself: QLabel would pass them on to its parent
+    // (the group box under the daylight label would open its message).
+    event->accept();
+}
+
 } // namespace lunivar::platform

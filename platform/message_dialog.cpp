@@ -22,11 +22,16 @@ void ShowMessage(const QString& text) {
     box->adjustSize();
     // Centred on the screen that shows the active window, raised to 0 if negative.
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (QWidget* active = QApplication::activeWindow(); active && active->screen())
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->screen())
         screen = active->screen();
     if (screen) {
         const QRect area = screen->geometry();
-        const QSize size = box->sizeHint();
+        // The dialog has no frame before it is shown; the active window's, drawn by the same
+        // window manager, stands in for it.
+        QSize size = box->sizeHint();
+        if (active)
+            size += active->frameGeometry().size() - active->size();
         box->move(area.left() + std::max(0, (area.width() - size.width()) / 2),
                   area.top() + std::max(0, (area.height() - size.height()) / 2));
     }

@@ -86,7 +86,11 @@ int TAboutBox::showModalOver(const QWidget* owner) {
     if (!placed_ && owner) {
         placed_ = true;
         const QRect o = owner->frameGeometry();
-        const QSize box = frameGeometry().size().expandedTo(size());
+        // Before its first showing the box has no frame yet; the owner's, drawn by the same
+        // window manager, stands in for it.
+        QSize box = frameGeometry().size().expandedTo(size());
+        if (box == size())
+            box += owner->frameGeometry().size() - owner->size();
         move(std::max(0, o.left() + (o.width() - box.width()) / 2),
              std::max(0, o.top() + (o.height() - box.height()) / 2));
     }

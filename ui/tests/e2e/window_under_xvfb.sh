@@ -46,7 +46,6 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [[ -n "$window" ]] || fail "no window titled 'Lunivar V2.0'"
-sleep 1 # let the first activation and paint finish
 
 geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
@@ -60,23 +59,30 @@ shot() { xwd -root -silent | convert xwd:- -crop "213x301+$left+$top" +repage "$
 # Mean brightness (0..1) of a rectangle of the window: width height x y.
 mean() { convert "$shots/$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 
-shot start.png
-# The picture box lies at 100,173 of the window (panels 4+4, display panel at 164, box 92,5).
-moon=$(mean start.png 100 90 100 173)
-awk -v m="$moon" 'BEGIN { exit !(m > 0.03) }' || fail "the Moon picture area is dark ($moon)"
-# The Julian Date label (white on black) is no longer blank after the first update.
-label=$(mean start.png 80 13 23 207)
-awk -v m="$label" 'BEGIN { exit !(m > 0.05) }' || fail "the Julian Date label is empty ($label)"
-echo "moon brightness $moon, Julian Date label $label"
+# Polls (a loaded machine, a sanitizer build) until a condition on a fresh screenshot holds.
+settle() {
+    local name=$1 condition=$2
+    for _ in $(seq 50); do
+        shot "$name"
+        eval "$condition" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+lit() { awk -v m="$1" -v min="$2" 'BEGIN { exit !(m > min) }'; }
+
+# The picture box lies at 100,173 of the window (panels 4+4, display panel at 164, box 92,5);
+# the Julian Date label (white on black) at 23,207 is filled by the first update.
+settle start.png 'lit "$(mean start.png 100 90 100 173)" 0.03 && lit "$(mean start.png 80 13 23 207)" 0.05' \
+    || fail "no Moon picture or no Julian Date after start-up"
+echo "moon brightness $(mean start.png 100 90 100 173), Julian Date label $(mean start.png 80 13 23 207)"
 
 # One click on the day row's right arrow: the label's text changes.
+label_of() { convert "$shots/$1" -crop 80x13+23+207 +repage rgb:- | md5sum; }
+before=$(label_of start.png)
 xdotool mousemove --window "$window" 190 123 click 1
-sleep 1
-shot stepped.png
-if cmp -s <(convert "$shots/start.png" -crop 80x13+23+207 +repage rgb:-) \
-          <(convert "$shots/stepped.png" -crop 80x13+23+207 +repage rgb:-); then
-    fail "a click on the day row's right arrow left the Julian Date unchanged"
-fi
+settle stepped.png '[[ "$(label_of stepped.png)" != "$before" ]]' \
+    || fail "a click on the day row's right arrow left the Julian Date unchanged"
 
 python3 "$(dirname "$0")/close_window.py" "$window"
 status=0

@@ -1,0 +1,58 @@
+// A zone outside the US list (Berlin): the daylight label stays hidden, the US rules still
+// give the offset, and the hidden label's place belongs to the group box.
+#include "form_fixture.h"
+#include "window_checks.h"
+
+#include "platform/datetime_picker.h"
+#include "platform/group_box.h"
+#include "platform/label.h"
+
+#include <QMessageBox>
+#include <QTest>
+
+namespace lunivar::ui::testing {
+namespace {
+
+using BerlinTest = FormFixture;
+
+TEST_F(BerlinTest, LabelStaysHiddenAndTheOffsetsStillApply) {
+    showAndActivate();
+    EXPECT_FALSE(form_->DSTLabel->isVisible());
+    EXPECT_EQ(DisplayState.BiasDays, -60 / 1440.0);
+    EXPECT_EQ(DisplayState.DaylightBiasDays, -60 / 1440.0);
+    EXPECT_TRUE(InAgreement(*form_));
+    const double hours =
+        (form_->UTCDatePicker->dateTime() - form_->LocalDatePicker->dateTime()) * 24.0;
+    EXPECT_NEAR(hours, form_->DSTLabel->text() == "Daylight Saving" ? -2.0 : -1.0, 1e-6);
+
+    StartAt(*form_, At(2010, 1, 20, 12));
+    EXPECT_EQ(Text(form_->UTCDatePicker->dateTime()), Text(At(2010, 1, 20, 11)));
+    EXPECT_EQ(form_->DSTLabel->text(), "Standard Time");
+    EXPECT_TRUE(InAgreement(*form_));
+    form_->LocalDatePicker->userEdit(QDate(2010, 3, 20));
+    EXPECT_EQ(Text(form_->UTCDatePicker->dateTime()), Text(At(2010, 3, 20, 10)));
+    EXPECT_EQ(form_->DSTLabel->text(), "Daylight Saving"); // set, though not shown
+    EXPECT_FALSE(form_->DSTLabel->isVisible());
+    EXPECT_TRUE(InAgreement(*form_));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('|').toStdString();
+}
+
+TEST_F(BerlinTest, DoubleClickWhereTheHiddenLabelLiesShowsTheNames) {
+    showAndActivate();
+    ASSERT_FALSE(form_->DSTLabel->isVisible());
+    QString text;
+    ModalWatcher watcher([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        TypeKey(box, Qt::Key_Escape);
+    });
+    DoubleClickAt(form_->LocalDateTimeGroupBox, form_->DSTLabel->geometry().center());
+    QTest::qWait(20);
+    EXPECT_EQ(watcher.seen(), 1);
+    EXPECT_EQ(text, "Time Zone Standard Name = W. Europe Standard Time\n\r"
+                    "Time Zone Daylight Name = W. Europe Daylight Time");
+}
+
+} // namespace
+} // namespace lunivar::ui::testing
