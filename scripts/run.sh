@@ -24,10 +24,11 @@ chmod 700 "$secrets"
 password=$(head -c 12 /dev/urandom | base64 | tr -d '/+=' | head -c 8)
 printf '%s\n' "$password" >"$secrets/passwd"
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
     kill "${vnc:-}" "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
     rm -rf "$secrets"
 }
 trap cleanup EXIT

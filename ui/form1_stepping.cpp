@@ -15,16 +15,17 @@ void TForm1::StepLocalDateTime(long double amount) {
         static_cast<double>(static_cast<long double>(LocalDatePicker->dateTime()) + amount);
     try {
         LocalDatePicker->setDateTime(stepped);
+        DateTimeChange(LocalDatePicker);
     } catch (const platform::EDateTimeError&) {
-        // Beyond the picker's range nothing steps; the bars go back to rest without a
-        // step, so that the next click steps the way its arrow says.
+        // Beyond the pickers' range, local or the UTC computed from it, the cycle stops
+        // before it resets the bars; they go back to rest without a step, so that the
+        // next click steps the way its arrow says.
         for (platform::StepBar* bar : {DayScrollBar, MoonScrollBar}) {
             const QSignalBlocker quiet(bar);
             bar->setValue(0);
         }
         throw;
     }
-    DateTimeChange(LocalDatePicker);
 }
 
 void TForm1::DayScrollBarChange(QObject*) {

@@ -166,6 +166,26 @@ TEST_F(StepTest, StepBeyondThePickersRangeFailsOnceAndLeavesTheBarsAtRest) {
     }
 }
 
+// A step whose local date-time the picker still shows but whose UTC it cannot: the cycle
+// stops at the UTC picker (the pickers disagree until the next change), and the bars are at
+// rest again, so the opposite arrow steps back at once.
+TEST_F(StepTest, StepWhoseUtcLeavesTheRangeFailsOnceAndLeavesTheBarsAtRest) {
+    const TDateTime local = At(9999, 12, 30, 20); // UTC 9999-12-31 01:00
+    start(local);
+    clickArrow(form_->DayScrollBar, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(errors_.join('|').toStdString(), "Failed to set calendar date or time.");
+    EXPECT_EQ(form_->LocalDatePicker->dateTime(), local + 1.0);
+    EXPECT_EQ(form_->UTCDatePicker->dateTime(), LocalToUTC(local, 5 / 24.0, 0.0));
+    EXPECT_EQ(form_->DayScrollBar->value(), 0);
+    EXPECT_EQ(form_->MoonScrollBar->value(), 0);
+
+    errors_.clear();
+    clickArrow(form_->DayScrollBar, QStyle::SC_ScrollBarSubLine);
+    EXPECT_EQ(form_->LocalDatePicker->dateTime(), local);
+    EXPECT_TRUE(InAgreement(*form_));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('|').toStdString();
+}
+
 // Holding the arrow down at the range's edge: the failure ends the button's hold, so the
 // bar's auto-repeat does not turn one failure into a stream of them.
 TEST_F(StepTest, AHeldArrowStopsRepeatingAtTheFirstError) {
