@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh run
-cmake --preset default >/dev/null
-cmake --build --preset default --target lunivar
-program=build/default/ui/lunivar
+# Its own build folder: the program needs neither the test nor the benchmark libraries.
+cmake --preset app >/dev/null
+cmake --build --preset app --target lunivar
+program=build/app/ui/lunivar
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
     exec "$program"
