@@ -45,10 +45,7 @@ struct RoundedMoment {
 };
 
 [[gnu::always_inline]] inline RoundedMoment RoundToMillisecond(TDateTime v) noexcept {
-    const long double product = static_cast<long double>(v) * MillisecondsPerDay;
-    // Within 1e11 days (far beyond the calendar) the count fits in 63 bits, and the test on
-    // the double is cheaper than RoundHalfEven's own on the long double.
-    const std::int64_t n = std::fabs(v) < 1e11 ? std::llrint(product) : RoundHalfEven(product);
+    const std::int64_t n = RoundHalfEven(static_cast<long double>(v) * MillisecondsPerDay);
     // Quotient and remainder separately, so that no product can overflow at INT64_MIN.
     std::int64_t day = n / MillisecondsPerDay;
     std::int64_t rest = n % MillisecondsPerDay;

@@ -5,9 +5,7 @@
 namespace lunivar::platform {
 
 GroupBox::GroupBox(const QString& title, QWidget* parent)
-    : QGroupBox(title, parent) {
-    setFlat(false);
-}
+    : QGroupBox(title, parent) {}
 
 void GroupBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QGroupBox::mouseDoubleClickEvent(event);

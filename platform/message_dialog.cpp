@@ -1,6 +1,7 @@
 #include "platform/message_dialog.h"
 
 #include "platform/application.h"
+#include "platform/placement.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -20,21 +21,13 @@ QMessageBox* CreateMessageDialog(const QString& text) {
 void ShowMessage(const QString& text) {
     QMessageBox* box = CreateMessageDialog(text);
     box->adjustSize();
-    // Centred on the screen that shows the active window, raised to 0 if negative.
-    QScreen* screen = QGuiApplication::primaryScreen();
+    // Centred on the screen that shows the active window; that window, framed by the same
+    // window manager, lends the dialog its frame before the dialog is shown.
     QWidget* active = QApplication::activeWindow();
-    if (active && active->screen())
-        screen = active->screen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        // The dialog has no frame before it is shown; the active window's, drawn by the same
-        // window manager, stands in for it.
-        QSize size = box->sizeHint();
-        if (active)
-            size += active->frameGeometry().size() - active->size();
-        box->move(area.left() + std::max(0, (area.width() - size.width()) / 2),
-                  area.top() + std::max(0, (area.height() - size.height()) / 2));
-    }
+    const QScreen* screen =
+        active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        box->move(CentredOver(screen->geometry(), FramedSize(*box, active)));
     box->exec();
 }
 

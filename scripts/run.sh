@@ -14,26 +14,20 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
     exec "$program"
 fi
 
-display=""
-for n in $(seq 50 99); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "No free X display number." >&2; exit 1; }
-
 secrets=$(mktemp -d)
 chmod 700 "$secrets"
 password=$(head -c 12 /dev/urandom | base64 | tr -d '/+=' | head -c 8)
 printf '%s\n' "$password" >"$secrets/passwd"
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
+source scripts/xvfb.sh
 cleanup() {
-    kill "${vnc:-}" "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
+    kill "${vnc:-}" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$secrets"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+start_xvfb || { echo "The private X server did not start." >&2; exit 1; }
+display=$DISPLAY
 
 port=5900
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
@@ -50,4 +44,4 @@ Lunivar runs on a private X display, shared over VNC on this machine's loopback 
 From another machine, tunnel it first:  ssh -L $port:127.0.0.1:$port <this host>
 Close the Lunivar window (or press Ctrl+C here) to stop.
 MSG
-DISPLAY=$display "$program"
+"$program"

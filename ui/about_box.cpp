@@ -2,6 +2,7 @@
 
 #include "platform/label.h"
 #include "platform/panel.h"
+#include "platform/placement.h"
 #include "ui/look.h"
 
 #include <QKeyEvent>
@@ -85,14 +86,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 int TAboutBox::showModalOver(const QWidget* owner) {
     if (!placed_ && owner) {
         placed_ = true;
-        const QRect o = owner->frameGeometry();
-        // Before its first showing the box has no frame yet; the owner's, drawn by the same
-        // window manager, stands in for it.
-        QSize box = frameGeometry().size().expandedTo(size());
-        if (box == size())
-            box += owner->frameGeometry().size() - owner->size();
-        move(std::max(0, o.left() + (o.width() - box.width()) / 2),
-             std::max(0, o.top() + (o.height() - box.height()) / 2));
+        move(platform::CentredOver(owner->frameGeometry(), platform::FramedSize(*this, owner)));
     }
     OKButton->setFocus();
     return exec();

@@ -81,7 +81,7 @@ private:
     void createDayRow();
     void createLunationRow();
     void createDisplay();
-    void setTabOrder();
+    void setUpTabOrder();
     void setAccessibleNames();
     void bindEvents();
 

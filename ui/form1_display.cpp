@@ -26,10 +26,8 @@ void TForm1::GetMoonPhase(QObject* Sender) {
 
 void TForm1::UpdateDisplay(QObject*) {
     DisplayState.JulianDateValue = JulianDateOf(UTCDatePicker->dateTime());
-    // Only the separator's first character counts.
-    const QString separator = QString::fromStdString(regional_.decimal).left(1);
-    JDValueLabel->setText(QString::fromStdString(
-        JulianDateText(DisplayState.JulianDateValue, separator.toStdString())));
+    JDValueLabel->setText(
+        QString::fromStdString(JulianDateText(DisplayState.JulianDateValue, regional_.decimal)));
 
     const TDateFields date = DecodeCalendarDate(LocalDatePicker->dateTime());
     DisplayState.CalendarFields.Year = date.Year;

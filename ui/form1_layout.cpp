@@ -8,6 +8,7 @@
 #include "platform/panel.h"
 #include "platform/picture.h"
 #include "platform/picture_box.h"
+#include "platform/placement.h"
 #include "platform/step_bar.h"
 #include "ui/look.h"
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <initializer_list>
 #include <utility>
 
 namespace lunivar::ui {
@@ -84,7 +86,7 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Lunivar V2.0"));
+    setWindowTitle(platform::Application::title());
     setFixedSize(kClientWidth, kClientHeight);
     setFont(SansSerif());
     setAutoFillBackground(true);
@@ -94,7 +96,7 @@ TForm1::TForm1(QWidget* parent)
 
     regional_ = platform::RegionalSettings::FromSystem();
     createRows();
-    setTabOrder();
+    setUpTabOrder();
     setAccessibleNames();
     bindEvents();
 }
@@ -182,19 +184,16 @@ void TForm1::createLunationRow() {
                      QStringLiteral("Click for full moon, then use <> for previous/next"));
 }
 
-void TForm1::setTabOrder() {
+void TForm1::setUpTabOrder() {
     QWidget* const order[] = {UTCDatePicker,   UTCTimePicker, LocalDatePicker,
                               LocalTimePicker, NowButton,     DayScrollBar,
                               NewMoonButton,   MoonScrollBar, FullMoonButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
     // Nothing else on the window takes the focus.
-    for (QWidget* w :
-         {static_cast<QWidget*>(MainPanel), static_cast<QWidget*>(Panel3),
-          static_cast<QWidget*>(DateTimePanel), static_cast<QWidget*>(Panel4),
-          static_cast<QWidget*>(DisplayPanel), static_cast<QWidget*>(Panel1),
-          static_cast<QWidget*>(UTCDateTimeGroupBox), static_cast<QWidget*>(LocalDateTimeGroupBox),
-          static_cast<QWidget*>(MoonImage)})
+    for (QWidget* w : std::initializer_list<QWidget*>{MainPanel, Panel3, DateTimePanel, Panel4,
+                                                      DisplayPanel, Panel1, UTCDateTimeGroupBox,
+                                                      LocalDateTimeGroupBox, MoonImage})
         w->setFocusPolicy(Qt::NoFocus);
 }
 
@@ -245,14 +244,9 @@ void TForm1::bindEvents() {
 }
 
 void TForm1::placeCentred() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    const QRect desktop = screen->virtualGeometry();
-    // The frame is known only once the window manager has framed the window.
-    const QSize window = frameGeometry().size().expandedTo(size());
-    move(desktop.left() + std::max(0, (desktop.width() - window.width()) / 2),
-         desktop.top() + std::max(0, (desktop.height() - window.height()) / 2));
+    // Over the desktop that spans all screens.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(platform::CentredOver(screen->virtualGeometry(), platform::FramedSize(*this)));
 }
 
 bool TForm1::event(QEvent* e) {

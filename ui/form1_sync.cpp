@@ -24,9 +24,8 @@ void TForm1::FormActivate(QObject* Sender) {
 }
 
 void TForm1::NowButtonClick(QObject*) {
-    const TMomentFields now = DecodeMoment(CurrentLocalTime());
-    TMomentFields& f = DisplayState.CalendarFields;
-    f = now;
+    DisplayState.CalendarFields = DecodeMoment(CurrentLocalTime());
+    const TMomentFields& f = DisplayState.CalendarFields;
     LocalDatePicker->setDateTime(EncodeMoment(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second,
                                               f.MilliSecond, regional_.separators()));
     DateTimeChange(LocalDatePicker);

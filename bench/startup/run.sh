@@ -14,11 +14,9 @@ build=$PWD/build/default
 
 work=$(mktemp -d)
 cp -r images "$work/images"
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
+source scripts/xvfb.sh
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb || { echo "The private X server did not start." >&2; exit 1; }
 export TZ=America/New_York
 
 cd "$work"

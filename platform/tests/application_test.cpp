@@ -166,11 +166,3 @@ TEST(ErrorBox, IsACriticalBoxWithTheTitleAndOneOk) {
 
 } // namespace
 } // namespace lunivar::platform
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    lunivar::platform::Application app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,5 +1,6 @@
-// A GoogleTest main for widget tests: one QApplication for the whole run.
-#include <QApplication>
+// The main of every widget test: one application object for the whole run, the program's
+// own, so that exceptions leaving a handler reach its error display as in the program.
+#include "platform/application.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ int main(int argc, char** argv) {
     // Test discovery runs the binary at build time, without the tests' environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    lunivar::platform::Application app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -20,17 +20,6 @@ namespace {
 
 using DisplayTest = FormFixture;
 
-// Puts a moment in all four pickers (as if synchronised with a zero offset) and runs the
-// display part of the cycle.
-void ShowMoment(TForm1& form, TDateTime utc, TDateTime local) {
-    form.UTCDatePicker->setDateTime(utc);
-    form.UTCTimePicker->setDateTime(utc);
-    form.LocalDatePicker->setDateTime(local);
-    form.LocalTimePicker->setDateTime(local);
-    DisplayState.MoonEpoch = MoonEpoch;
-    form.GetMoonPhase(form.LocalDatePicker);
-}
-
 QByteArray JpegOfSize(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(200, 30, 30));

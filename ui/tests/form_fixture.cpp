@@ -1,6 +1,8 @@
 #include "form_fixture.h"
 
+#include "calendar/moon.h"
 #include "platform/application.h"
+#include "platform/datetime_picker.h"
 
 #include <QFile>
 #include <QTest>
@@ -9,6 +11,15 @@ namespace lunivar::ui::testing {
 
 QString SourceImagesDir() {
     return QStringLiteral(LUNIVAR_SOURCE_DIR "/images");
+}
+
+void ShowMoment(TForm1& form, TDateTime utc, TDateTime local) {
+    form.UTCDatePicker->setDateTime(utc);
+    form.UTCTimePicker->setDateTime(utc);
+    form.LocalDatePicker->setDateTime(local);
+    form.LocalTimePicker->setDateTime(local);
+    DisplayState.MoonEpoch = MoonEpoch;
+    form.GetMoonPhase(form.LocalDatePicker);
 }
 
 void FormFixture::SetUp() {

@@ -38,4 +38,8 @@ protected:
 // The source tree's Moon pictures.
 QString SourceImagesDir();
 
+// Puts a moment in all four pickers (as if synchronised with a zero offset) and runs the
+// display part of the change cycle.
+void ShowMoment(TForm1& form, TDateTime utc, TDateTime local);
+
 } // namespace lunivar::ui::testing

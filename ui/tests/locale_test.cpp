@@ -1,7 +1,6 @@
 // Runs under a German locale: the Julian Date takes the user's decimal comma.
 #include "form_fixture.h"
 
-#include "platform/datetime_picker.h"
 #include "platform/label.h"
 
 namespace lunivar::ui::testing {
@@ -11,11 +10,7 @@ using CommaLocaleTest = FormFixture;
 
 TEST_F(CommaLocaleTest, JulianDateUsesTheRegionalDecimalSeparator) {
     const TDateTime utc = EncodeMoment(2000, 1, 1, 12, 0, 0, 0);
-    for (auto* picker : {form_->UTCDatePicker, form_->UTCTimePicker, form_->LocalDatePicker,
-                         form_->LocalTimePicker})
-        picker->setDateTime(utc);
-    DisplayState.MoonEpoch = 36892.0;
-    form_->GetMoonPhase(form_->LocalDatePicker);
+    ShowMoment(*form_, utc, utc);
     EXPECT_EQ(form_->JDValueLabel->text(), "2451545,0000");
 }
 

@@ -14,27 +14,17 @@ work=$(mktemp -d)
 cp -r "$images" "$work/images"
 mkdir -p "$shots"
 fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/../../../scripts/xvfb.sh"
 app=""
-xvfb=""
 cleanup() {
     [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
-    # Waited for: a server still going down when the next one starts on the same number
-    # would remove that one's socket as it exits.
-    if [[ -n "$xvfb" ]]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it out, so parallel runs never clash.
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start"; exit 1; }
-display=":$(head -1 "$work/display")"
-export DISPLAY=$display
+start_xvfb || fail "Xvfb did not start"
+display=$DISPLAY
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "the X server on $display does not answer"
 
