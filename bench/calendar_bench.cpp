@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's operations, with std::chrono's days-to-civil conversion as the baseline.
 #include "calendar/datetime.h"
 #include "calendar/moon.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's update cycle on the offscreen platform: one change cycle, one day step
 // (two cycles), and the picture load that each cycle makes.
 #include "platform/application.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Date-time values and calendar arithmetic.
 //
 // A TDateTime counts days since 1899-12-30 00:00:00.000 on its holder's clock; it is one

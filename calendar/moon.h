@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Moon phase model: a lunation fraction growing linearly from a reference instant.
 #pragma once
 

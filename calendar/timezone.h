@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating system's zone record, the US daylight-saving rules, local <-> UTC.
 #pragma once
 

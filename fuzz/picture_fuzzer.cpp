@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a Moon picture file: loaded the way the window loads it, then painted
 // into the 100 x 100 box.
 #include "platform/picture.h"

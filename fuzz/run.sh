@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Lunivar developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the picture fuzzer with clang and runs it for a bounded time (default 60 s) on a
 # seed corpus made from the Moon pictures: the files themselves, truncated copies and
 # bit-flipped copies. A crash, a leak or a sanitizer report fails the run.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: title, icon, tool tips, and the message loop's error box.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date-time picker: one edit that shows either the date or the time of a whole
 // TDateTime, which the picker keeps itself (a QDateTime could not hold the double).
 #pragma once

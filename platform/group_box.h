@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group box that reports double clicks on itself (its frame, caption and the gaps
 // between its children); double clicks on a child go to the child.
 #pragma once

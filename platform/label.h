@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label that reports clicks: a fixed box, opaque, text from the top without wrapping.
 #pragma once
 

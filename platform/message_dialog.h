@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simple message dialog: the application title as caption, no icon, one OK button that
 // Enter and Escape also close, centred on the screen.
 #pragma once

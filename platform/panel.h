@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A panel: an outer and an inner bevel around a plain area; by default the outer raised and
 // the inner lowered, 2 pixels each.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JPEG picture: loaded whole into memory with its header checked; pixels decoded only
 // when painted, and only the part a box shows.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image control: a black box that shows a JPEG picture at its natural size from the
 // top-left corner, cut at the box's edges.
 #pragma once

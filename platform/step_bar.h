@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step control: a horizontal scroll bar whose position the handlers read as a step.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating system's time-zone record, read from ICU's idea of the host zone (which
 // follows TZ, then /etc/localtime).
 #pragma once

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Lunivar developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program and runs it from the project folder, where images/ lies.
 # Without a display it runs on a private X server shared over VNC on the loopback only.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Lunivar developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, running and testing need, only when something is missing.
 # Usage: scripts/setup.sh [run|test|fuzz]
 set -euo pipefail

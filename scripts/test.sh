@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Lunivar developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test. Usage: scripts/test.sh [preset]   (default, asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Lunivar developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced, not run: a private X server for the program, its tests and its benchmarks.
 #
 # start_xvfb: starts Xvfb on a display number it picks itself, so that parallel runs never

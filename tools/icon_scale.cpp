@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scales the pixel-art program icon up by a whole factor, nearest neighbour, so that its
 // pixels stay sharp at launcher sizes. Usage: lunivar_iconscale <in.png> <factor> <out.png>
 #include <QGuiApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regenerates the moon pictures, the initial moon picture and the program icon.
 // Usage: lunivar_imagegen <repository root>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: the program icon, name, version, a credit and what the tool does.
 #pragma once
 

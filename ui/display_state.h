@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The values that the main window's handlers share: one record per process, zero-filled
 // at start, touched only on the user-interface thread.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the local and UTC pickers, the two step rows and the display.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display update: Julian Date, day of year, the Moon picture and the phase name.
 #include "ui/form1.h"
 

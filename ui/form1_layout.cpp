@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's construction: every control at its place, with its looks and bindings.
 #include "ui/form1.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step rows and the two Moon jumps: an amount of days added to the local date-time.
 #include "ui/form1.h"
 

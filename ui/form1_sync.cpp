@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping the local and UTC pickers in agreement, and the daylight-saving indicator.
 #include "ui/form1.h"
 

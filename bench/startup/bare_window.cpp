@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up: a bare Qt window with one label and one 100 x 100 picture,
 // the same size as Lunivar's, loading the same JPEG through Qt's own image reader.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program on the current X display and reports, in milliseconds, when its window
 // with the given title is first mapped and when it first shows painted content, and the
 // program's peak resident memory once it has been asked to close. The program is not

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Lunivar developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts Lunivar and a bare Qt window alternately under Xvfb and reports, side by side,
 # the median time to the first mapped and the first painted window and the median peak
 # memory. Both start from the same folder holding images/.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Lunivar developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs into a scratch prefix and checks the launcher, the AppStream entry and the icons
 # with the validators; builds the Debian package and checks its dependencies; then starts
 # the packaged program from its launcher's working directory under Xvfb.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs with TZ=America/New_York, whose clocks skip 2010-03-14 02:00..03:00.
 #include "platform/datetime_picker.h"
 

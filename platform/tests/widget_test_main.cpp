@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every widget test: one application object for the whole run, the program's
 // own, so that exceptions leaving a handler reach its error display as in the program.
 #include "platform/application.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology reads: a name for every control, and the displayed values.
 #include "form_fixture.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box and the zone names message, opened by real clicks and inspected while
 // their modal loops run.
 #include "form_fixture.h"

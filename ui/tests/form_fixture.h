@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window in a scratch working directory that holds a copy of the Moon pictures;
 // error boxes are captured instead of shown.
 #pragma once

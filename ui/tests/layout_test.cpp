@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a person sees it: places, stacking, fonts, colours, hints, tab order.
 #include "form_fixture.h"
 

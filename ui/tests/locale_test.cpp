@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs under a German locale: the Julian Date takes the user's decimal comma.
 #include "form_fixture.h"
 

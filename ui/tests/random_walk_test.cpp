@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A seeded random walk through the real window: arrow clicks and keys on both step bars,
 // the buttons, user edits of all four pickers near and away from the pickers' range
 // edges, the two dialogs, with the pictures missing or damaged for stretches of it.

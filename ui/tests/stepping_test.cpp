@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step rows and the Moon jumps in New York, driven by clicks at the arrows' pixels, keys
 // on a focused bar and clicks on the buttons.
 #include "form_fixture.h"

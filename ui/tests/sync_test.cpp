@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four pickers in agreement, in New York: the first activation, edits of each picker
 // around the changes of the clocks, "Today / Now", and activations that must not start over.
 #include "form_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the synchronisation, stepping and dialog tests share: the pickers' agreement, real
 // input at a widget's pixels, a count of picture reads and a hand for modal windows.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A zone outside the US list (Berlin): the daylight label stays hidden, the US rules still
 // give the offset, and the hidden label's place belongs to the group box.
 #include "form_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A US zone without daylight saving (Honolulu): the label is shown and classifies by the
 // US rules, but the daylight offset is zero, so UTC is always local + 10 hours.
 #include "form_fixture.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Lunivar developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Asks an X11 window to close, as a window manager's close box does: WM_DELETE_WINDOW.
 
 Usage: close_window.py <window id>. Uses libX11 through ctypes, so it needs no package.

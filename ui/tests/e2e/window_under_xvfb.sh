@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Lunivar developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the real program on a private X server, started from a folder that holds
 # images/. Its window must appear with the right title and client size, show a Moon
 # picture and the current Julian Date, step one day on a click of the day row's right
