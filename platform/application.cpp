@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include <exception>
 #include <utility>
 
 namespace lunivar::platform {
@@ -61,53 +60,13 @@ bool Application::notify(QObject* receiver, QEvent* event) {
             pressedWidget_ = nullptr;
         return handled;
     } catch (...) {
-        ShowCurrentException();
+        showCurrentException();
     }
     // The handler ran and failed: the event is used up and goes to no one else.
     return true;
 }
 
-namespace {
-
-int handlerDepth = 0;
-std::exception_ptr nestedFailure;
-
-} // namespace
-
-Application::HandlerScope::HandlerScope() noexcept
-    : nested_(handlerDepth > 0) {
-    ++handlerDepth;
-}
-
-Application::HandlerScope::~HandlerScope() {
-    --handlerDepth;
-}
-
-void Application::KeepNestedFailure(std::exception_ptr failure) noexcept {
-    if (!nestedFailure) // the first failure ends the chain; later ones are its echoes
-        nestedFailure = std::move(failure);
-}
-
-void Application::DiscardNestedFailure() noexcept {
-    nestedFailure = nullptr;
-}
-
-void Application::RethrowNestedFailure() {
-    if (nestedFailure)
-        std::rethrow_exception(std::exchange(nestedFailure, nullptr));
-}
-
-void Application::ShowUnclaimedNestedFailure() {
-    if (!nestedFailure)
-        return;
-    try {
-        RethrowNestedFailure();
-    } catch (...) {
-        ShowCurrentException();
-    }
-}
-
-void Application::ShowCurrentException() {
+void Application::showCurrentException() {
     QString message;
     try {
         throw;
@@ -119,10 +78,10 @@ void Application::ShowCurrentException() {
     if (auto* app = qobject_cast<Application*>(QCoreApplication::instance()))
         app->showException(message);
     else
-        showErrorBox(ErrorBoxText(message));
+        showErrorBox(errorBoxText(message));
 }
 
-QString Application::ErrorBoxText(const QString& message) {
+QString Application::errorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
@@ -134,7 +93,7 @@ void Application::setErrorPresenter(ErrorPresenter presenter) {
 
 void Application::showException(const QString& message) {
     cancelMouseCapture();
-    const QString text = ErrorBoxText(message);
+    const QString text = errorBoxText(message);
     if (Presenter())
         Presenter()(text);
     else

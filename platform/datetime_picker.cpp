@@ -7,16 +7,11 @@
 #include <QLocale>
 #include <QSignalBlocker>
 
-#include <cmath>
+#include <utility>
 
 namespace lunivar::platform {
 
 namespace {
-
-// The widest range QDateTimeEdit shows.
-constexpr std::uint16_t kFirstYear = 100;
-constexpr std::uint16_t kLastYear = 9999;
-constexpr TDateTime kFirstDay = EncodeCalendarDate(kFirstYear, 1, 1);
 
 // The time kind's edit shows no date; it keeps this one so that its range never moves.
 constexpr int kTimeEditYear = 2000;
@@ -32,9 +27,6 @@ protected:
 };
 
 } // namespace
-
-EDateTimeError::EDateTimeError()
-    : std::runtime_error("Failed to set calendar date or time") {}
 
 DateTimePicker::DateTimePicker(Kind kind, QWidget* parent)
     : QWidget(parent)
@@ -53,8 +45,8 @@ DateTimePicker::DateTimePicker(Kind kind, QWidget* parent)
         edit_->setDisplayFormat(
             FourDigitYearFormat(QLocale::system().dateFormat(QLocale::ShortFormat)));
         edit_->setDateTimeRange(
-            QDateTime(QDate(kFirstYear, 1, 1), QTime(0, 0), Qt::UTC),
-            QDateTime(QDate(kLastYear, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+            QDateTime(QDate(PickerFirstYear, 1, 1), QTime(0, 0), Qt::UTC),
+            QDateTime(QDate(PickerLastYear, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
         edit_->setCalendarPopup(true);
         connect(edit_, &QDateTimeEdit::dateChanged, this,
                 qOverload<const QDate&>(&DateTimePicker::userEdit));
@@ -74,20 +66,25 @@ DateTimePicker::DateTimePicker(Kind kind, QWidget* parent)
 }
 
 void DateTimePicker::setDateTime(TDateTime value) {
-    if (!IsShowable(value))
+    if (!PickerCanShow(value))
         throw EDateTimeError();
-    value_ = value;
+    previous_ = std::exchange(value_, value);
+    display(value_);
+}
+
+void DateTimePicker::revert() {
+    value_ = previous_;
     display(value_);
 }
 
 void DateTimePicker::userEdit(const QDate& date) {
-    // The picked day at midnight, plus the time of day held so far.
-    const TDateTime day = DatePartOf(EncodeMoment(
+    // The picked day with the time of day shown, encoded again like a time edit: the sum of
+    // the day and the held time part would land on the next day for a value within half a
+    // millisecond below midnight, which shows as 00:00:00.000 of that next day.
+    const TMomentFields old = DecodeMoment(value_);
+    storeUserValue(EncodeMoment(
         static_cast<std::uint16_t>(date.year()), static_cast<std::uint16_t>(date.month()),
-        static_cast<std::uint16_t>(date.day()), 0, 0, 0, 0));
-    const long double sum =
-        static_cast<long double>(day) + static_cast<long double>(TimePartOf(value_));
-    storeUserValue(static_cast<TDateTime>(sum));
+        static_cast<std::uint16_t>(date.day()), old.Hour, old.Minute, old.Second, old.MilliSecond));
 }
 
 void DateTimePicker::userEdit(const QTime& time) {
@@ -125,15 +122,6 @@ QString DateTimePicker::FourDigitYearFormat(const QString& format) {
     return result;
 }
 
-bool DateTimePicker::IsShowable(TDateTime value) noexcept {
-    // The coarse bounds keep DecodeMoment's years from wrapping round into the range.
-    if (!std::isfinite(value) || value < kFirstDay - 1.0 ||
-        value > static_cast<TDateTime>(LastDayNumber) + 2.0)
-        return false;
-    const TMomentFields fields = DecodeMoment(value);
-    return fields.Year >= kFirstYear && fields.Year <= kLastYear;
-}
-
 void DateTimePicker::display(TDateTime value) {
     const TMomentFields f = DecodeMoment(value);
     const QSignalBlocker blocker(edit_);
@@ -149,9 +137,9 @@ void DateTimePicker::display(TDateTime value) {
 }
 
 void DateTimePicker::storeUserValue(TDateTime value) {
-    value_ = value;
+    previous_ = std::exchange(value_, value);
     // Normally the edit already shows these fields and is left alone while the user types.
-    if (IsShowable(value_))
+    if (PickerCanShow(value_))
         display(value_);
     emit changed();
 }

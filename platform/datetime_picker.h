@@ -5,22 +5,15 @@
 #pragma once
 
 #include "calendar/datetime.h"
+#include "platform/picker_range.h"
 
 #include <QWidget>
-
-#include <stdexcept>
 
 class QDate;
 class QDateTimeEdit;
 class QTime;
 
 namespace lunivar::platform {
-
-// Raised when a picker is given a value it cannot show; what() is the user's message.
-class EDateTimeError : public std::runtime_error {
-public:
-    EDateTimeError();
-};
 
 class DateTimePicker : public QWidget {
     Q_OBJECT
@@ -36,9 +29,12 @@ public:
     TDateTime dateTime() const { return value_; }
 
     // Stores and shows a value from code; emits nothing. Throws EDateTimeError, keeping the
-    // old value and display, for a value outside 0100-01-01 .. 9999-12-31 23:59:59.999 once
-    // rounded to the millisecond, or not finite.
+    // old value and display, for a value that PickerCanShow refuses.
     void setDateTime(TDateTime value);
+
+    // Puts back and shows the value held before the last store, a user edit or an
+    // assignment; emits nothing. A change that cannot be carried through undoes its edit.
+    void revert();
 
     // The user's edits, as a real edit of the fields or the drop-down calendar makes them:
     // the date kind replaces the calendar date, the time kind hour, minute and second; the
@@ -58,12 +54,12 @@ signals:
     void changed();
 
 private:
-    static bool IsShowable(TDateTime value) noexcept;
     void display(TDateTime value);
     void storeUserValue(TDateTime value);
 
     Kind kind_;
     TDateTime value_ = 0.0;
+    TDateTime previous_ = 0.0;
     QDateTimeEdit* edit_ = nullptr;
 };
 

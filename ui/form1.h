@@ -3,6 +3,7 @@
 // The main window: the local and UTC pickers, the two step rows and the display.
 #pragma once
 
+#include "calendar/datetime.h"
 #include "platform/regional_settings.h"
 
 #include <QWidget>
@@ -20,6 +21,8 @@ class StepBar;
 } // namespace lunivar::platform
 
 namespace lunivar::ui {
+
+struct ChangeOutcome;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -70,7 +73,7 @@ public:
     void FullMoonButtonClick(QObject* Sender);
     void MoonScrollBarChange(QObject* Sender);
     void AboutLabelClick(QObject* Sender);
-    void CheckDSTOffset();
+    void CheckDSTOffset(const ChangeOutcome& outcome);
     void LocalDateTimeGroupBoxDblClick(QObject* Sender);
 
 protected:
@@ -89,6 +92,14 @@ private:
 
     // Steps the local date-time by an amount of days and runs the change cycle.
     void StepLocalDateTime(long double amount);
+
+    // The change cycle for a new value of one picker: every picker, the indicator, both
+    // bars and the display, or, when a value cannot be shown, nothing (EDateTimeError).
+    void RunChangeCycle(platform::DateTimePicker* Sender, TDateTime value);
+    // Both bars back to 0, running the handler of one that was off 0.
+    void ResetStepBars();
+    // Both bars back to 0 without a step.
+    void RestStepBars();
 
     platform::RegionalSettings regional_;
     bool activated_ = false;

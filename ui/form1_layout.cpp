@@ -231,7 +231,7 @@ void TForm1::bindEvents() {
     // through Qt's frames.
     const auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)(QObject*)) {
         connect(sender, signal, this,
-                Application::Guarded([this, sender, handler] { (this->*handler)(sender); }));
+                Application::guarded([this, sender, handler] { (this->*handler)(sender); }));
     };
     for (DateTimePicker* picker : {UTCDatePicker, UTCTimePicker, LocalDatePicker, LocalTimePicker})
         bind(picker, &DateTimePicker::changed, &TForm1::DateTimeChange);
@@ -258,7 +258,7 @@ bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true; // once per run, also when the handler fails
         UTCDatePicker->setFocus(Qt::ActiveWindowFocusReason);
-        platform::Application::Guarded([this] { FormActivate(this); })();
+        platform::Application::guarded([this] { FormActivate(this); })();
     }
     return handled;
 }

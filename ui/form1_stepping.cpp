@@ -8,26 +8,12 @@
 #include "platform/step_bar.h"
 #include "ui/display_state.h"
 
-#include <QSignalBlocker>
-
 namespace lunivar::ui {
 
 void TForm1::StepLocalDateTime(long double amount) {
     const TDateTime stepped =
         static_cast<double>(static_cast<long double>(LocalDatePicker->dateTime()) + amount);
-    try {
-        LocalDatePicker->setDateTime(stepped);
-        DateTimeChange(LocalDatePicker);
-    } catch (const platform::EDateTimeError&) {
-        // Beyond the pickers' range, local or the UTC computed from it, the cycle stops
-        // before it resets the bars; they go back to rest without a step, so that the
-        // next click steps the way its arrow says.
-        for (platform::StepBar* bar : {DayScrollBar, MoonScrollBar}) {
-            const QSignalBlocker quiet(bar);
-            bar->setValue(0);
-        }
-        throw;
-    }
+    RunChangeCycle(LocalDatePicker, stepped);
 }
 
 void TForm1::DayScrollBarChange(QObject*) {

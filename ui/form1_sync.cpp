@@ -5,12 +5,18 @@
 
 #include "calendar/moon.h"
 #include "calendar/timezone.h"
-#include "platform/application.h"
 #include "platform/datetime_picker.h"
 #include "platform/label.h"
 #include "platform/step_bar.h"
 #include "platform/zone_record.h"
+#include "ui/change_cycle.h"
 #include "ui/display_state.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace lunivar::ui {
 
@@ -28,51 +34,85 @@ void TForm1::FormActivate(QObject* Sender) {
 void TForm1::NowButtonClick(QObject*) {
     DisplayState.CalendarFields = DecodeMoment(CurrentLocalTime());
     const TMomentFields& f = DisplayState.CalendarFields;
-    LocalDatePicker->setDateTime(EncodeMoment(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second,
-                                              f.MilliSecond, regional_.separators()));
-    DateTimeChange(LocalDatePicker);
+    RunChangeCycle(LocalDatePicker, EncodeMoment(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second,
+                                                 f.MilliSecond, regional_.separators()));
 }
 
-void TForm1::CheckDSTOffset() {
-    if (InDaylightSaving(LocalDatePicker->dateTime())) {
-        DSTLabel->setText(QStringLiteral("Daylight Saving"));
-        DisplayState.DSTOffsetDays = DisplayState.DaylightBiasDays;
-    } else {
-        DSTLabel->setText(QStringLiteral("Standard Time"));
-        DisplayState.DSTOffsetDays = 0.0;
-    }
+void TForm1::CheckDSTOffset(const ChangeOutcome& outcome) {
+    DSTLabel->setText(outcome.DaylightSaving ? QStringLiteral("Daylight Saving")
+                                             : QStringLiteral("Standard Time"));
+    DisplayState.DSTOffsetDays = outcome.DSTOffsetDays;
 }
 
 void TForm1::DateTimeChange(QObject* Sender) {
-    if (Sender == LocalDatePicker || Sender == LocalTimePicker) {
-        if (Sender == LocalDatePicker)
-            LocalTimePicker->setDateTime(LocalDatePicker->dateTime());
-        else
-            LocalDatePicker->setDateTime(LocalTimePicker->dateTime());
-        CheckDSTOffset();
-        UTCDatePicker->setDateTime(LocalToUTC(LocalDatePicker->dateTime(), DisplayState.BiasDays,
-                                              DisplayState.DSTOffsetDays));
-        UTCTimePicker->setDateTime(UTCDatePicker->dateTime());
-    } else if (Sender == UTCDatePicker || Sender == UTCTimePicker) {
-        if (Sender == UTCDatePicker)
-            UTCTimePicker->setDateTime(UTCDatePicker->dateTime());
-        else
-            UTCDatePicker->setDateTime(UTCTimePicker->dateTime());
-        // Classified on the local value that the offset in force before the edit gives.
-        LocalDatePicker->setDateTime(UTCToLocal(UTCDatePicker->dateTime(), DisplayState.BiasDays,
-                                                DisplayState.DSTOffsetDays));
-        CheckDSTOffset();
-        LocalDatePicker->setDateTime(UTCToLocal(UTCDatePicker->dateTime(), DisplayState.BiasDays,
-                                                DisplayState.DSTOffsetDays));
-        LocalTimePicker->setDateTime(LocalDatePicker->dateTime());
+    auto* picker = qobject_cast<platform::DateTimePicker*>(Sender);
+    if (!picker)
+        return;
+    try {
+        RunChangeCycle(picker, picker->dateTime());
+    } catch (const platform::EDateTimeError&) {
+        picker->revert(); // the edit that could not be carried through
+        throw;
     }
-    // Resetting a bar the user has just moved runs its handler once more, nested; a
-    // failure there ends this cycle too.
-    DayScrollBar->setValue(0);
-    platform::Application::RethrowNestedFailure();
-    MoonScrollBar->setValue(0);
-    platform::Application::RethrowNestedFailure();
+}
+
+void TForm1::RunChangeCycle(platform::DateTimePicker* Sender, TDateTime value) {
+    const std::pair<platform::DateTimePicker*, PickerRole> roles[] = {
+        {LocalDatePicker, PickerRole::LocalDate},
+        {LocalTimePicker, PickerRole::LocalTime},
+        {UTCDatePicker, PickerRole::UTCDate},
+        {UTCTimePicker, PickerRole::UTCTime},
+    };
+    const auto role = std::find_if(std::begin(roles), std::end(roles),
+                                   [Sender](const auto& entry) { return entry.first == Sender; });
+    if (role == std::end(roles))
+        return;
+
+    // Everything is computed before anything is assigned: a value the pickers cannot show
+    // leaves the window as it was, so the two pairs never show different moments.
+    ChangeOutcome outcome;
+    try {
+        outcome = ComputeChange(role->second, value,
+                                {DisplayState.BiasDays, DisplayState.DaylightBiasDays},
+                                DisplayState.DSTOffsetDays);
+    } catch (const platform::EDateTimeError&) {
+        RestStepBars();
+        throw;
+    }
+    LocalDatePicker->setDateTime(outcome.Local);
+    LocalTimePicker->setDateTime(outcome.Local);
+    CheckDSTOffset(outcome);
+    UTCDatePicker->setDateTime(outcome.UTC);
+    UTCTimePicker->setDateTime(outcome.UTC);
+    ResetStepBars();
     GetMoonPhase(Sender);
+}
+
+void TForm1::ResetStepBars() {
+    using Handler = void (TForm1::*)(QObject*);
+    const std::pair<platform::StepBar*, Handler> bars[] = {
+        {DayScrollBar, &TForm1::DayScrollBarChange},
+        {MoonScrollBar, &TForm1::MoonScrollBarChange},
+    };
+    for (const auto& [bar, handler] : bars) {
+        const bool moved = bar->value() != 0;
+        {
+            const QSignalBlocker quiet(bar);
+            bar->setValue(0);
+        }
+        // The bar the user has just moved steps once more, by nothing: a second whole
+        // cycle before this one goes on. Called here rather than through the bar's signal,
+        // so that a failure in it leaves through our own frames only.
+        if (moved)
+            (this->*handler)(bar);
+    }
+}
+
+void TForm1::RestStepBars() {
+    for (platform::StepBar* bar : {DayScrollBar, MoonScrollBar}) {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(0);
+    }
 }
 
 } // namespace lunivar::ui

@@ -52,7 +52,7 @@ TEST(ErrorBoxText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Application::ErrorBoxText(QString::fromUtf8(c.message)),
+        EXPECT_EQ(Application::errorBoxText(QString::fromUtf8(c.message)),
                   QString::fromUtf8(c.text))
             << c.message;
 }
@@ -65,7 +65,7 @@ TEST(ApplicationObject, CarriesTheTitle) {
 TEST_F(ErrorCapture, AGuardedHandlerShowsItsExceptionAndTheLoopGoesOn) {
     QPushButton button(QStringLiteral("Go"));
     int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, &button, Application::Guarded([&clicks] {
+    QObject::connect(&button, &QPushButton::clicked, &button, Application::guarded([&clicks] {
         if (++clicks == 1)
             throw std::runtime_error("Stream read error");
     }));

@@ -162,43 +162,56 @@ TEST_F(PickerTest, TheWholeShownRangeIsAccepted) {
     }
 }
 
+// The picked day with the time of day as shown, to the millisecond, encoded again.
 TEST_F(PickerTest, DateEditReplacesTheDateAndKeepsTheTimeOfDay) {
     const struct {
         TDateTime old;
         QDate picked;
+        TDateTime expected;
     } cases[] = {
-        {kSpringGap, QDate(2011, 7, 4)},
-        {kSpringGap, QDate(1850, 6, 1)}, // into negative values
-        {EncodeMoment(1850, 6, 1, 18, 0, 0, 0), QDate(1900, 1, 1)},
-        {EncodeMoment(2000, 1, 1, 0, 0, 0, 0), QDate(100, 1, 1)},
+        {kSpringGap, QDate(2011, 7, 4), EncodeMoment(2011, 7, 4, 2, 30, 15, 250)},
+        {kSpringGap, QDate(1850, 6, 1), EncodeMoment(1850, 6, 1, 2, 30, 15, 250)}, // below 0
+        {EncodeMoment(1850, 6, 1, 18, 0, 0, 0), QDate(1900, 1, 1),
+         EncodeMoment(1900, 1, 1, 18, 0, 0, 0)},
+        {EncodeMoment(2000, 1, 1, 0, 0, 0, 0), QDate(100, 1, 1),
+         EncodeMoment(100, 1, 1, 0, 0, 0, 0)},
+        // Shown as 2020-03-01 00:00:00.000, held just below midnight: the day picked is the
+        // day kept (the held time part added to it would give the next day).
+        {EncodeMoment(2020, 3, 1, 0, 0, 0, 0) - 0.4 * kMillisecond, QDate(2020, 3, 20),
+         EncodeMoment(2020, 3, 20, 0, 0, 0, 0)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.picked.toString(Qt::ISODate).toStdString());
         date.setDateTime(c.old);
         double seen = std::numeric_limits<double>::quiet_NaN();
         QObject::connect(&date, &DateTimePicker::changed, &date,
                          [&] { seen = date.dateTime(); }); // stored before the event
         QSignalSpy changes(&date, &DateTimePicker::changed);
         date.userEdit(c.picked);
-        const double expected =
-            static_cast<double>(static_cast<long double>(EncodeMoment(
-                                    static_cast<std::uint16_t>(c.picked.year()),
-                                    static_cast<std::uint16_t>(c.picked.month()),
-                                    static_cast<std::uint16_t>(c.picked.day()), 0, 0, 0, 0)) +
-                                static_cast<long double>(TimePartOf(c.old)));
-        EXPECT_TRUE(SameBits(date.dateTime(), expected))
-            << c.picked.toString(Qt::ISODate).toStdString();
+        EXPECT_TRUE(SameBits(date.dateTime(), c.expected)) << date.dateTime();
         EXPECT_EQ(changes.size(), 1);
-        EXPECT_TRUE(SameBits(seen, expected));
-        const TMomentFields before = DecodeMoment(c.old);
-        const TMomentFields after = DecodeMoment(date.dateTime());
-        EXPECT_EQ(QDate(after.Year, after.Month, after.Day), c.picked);
-        EXPECT_EQ(after.Hour * 3600000 + after.Minute * 60000 + after.Second * 1000 +
-                      after.MilliSecond,
-                  before.Hour * 3600000 + before.Minute * 60000 + before.Second * 1000 +
-                      before.MilliSecond);
+        EXPECT_TRUE(SameBits(seen, c.expected));
         EXPECT_EQ(date.edit()->date(), c.picked);
         QObject::disconnect(&date, &DateTimePicker::changed, &date, nullptr);
     }
+}
+
+// A change that cannot be carried through puts back what the picker held before.
+TEST_F(PickerTest, RevertPutsBackTheValueBeforeTheLastStoreAndRaisesNothing) {
+    const TDateTime before = EncodeMoment(9999, 12, 31, 12, 0, 0, 0);
+    date.setDateTime(before);
+    date.userEdit(QDate(9999, 12, 30));
+    QSignalSpy changes(&date, &DateTimePicker::changed);
+    date.revert();
+    EXPECT_TRUE(SameBits(date.dateTime(), before));
+    EXPECT_EQ(date.edit()->date(), QDate(9999, 12, 31));
+    EXPECT_EQ(changes.size(), 0);
+
+    time.setDateTime(before);
+    time.setDateTime(kSpringGap);
+    time.revert();
+    EXPECT_TRUE(SameBits(time.dateTime(), before));
+    EXPECT_EQ(time.edit()->time(), QTime(12, 0, 0));
 }
 
 TEST_F(PickerTest, TimeEditReplacesTheTimeAndKeepsTheDateAndMilliseconds) {
@@ -235,7 +248,7 @@ TEST_F(PickerTest, AKeystrokeInTheDayFieldIsOneUserEdit) {
     QSignalSpy changes(&date, &DateTimePicker::changed);
     QTest::keyClick(date.edit(), Qt::Key_Up);
     ASSERT_EQ(changes.size(), 1);
-    EXPECT_TRUE(SameBits(date.dateTime(), kSpringGap + 1.0));
+    EXPECT_TRUE(SameBits(date.dateTime(), EncodeMoment(2010, 3, 15, 2, 30, 15, 250)));
     EXPECT_EQ(date.edit()->date(), QDate(2010, 3, 15));
 }
 
@@ -282,12 +295,12 @@ TEST_F(PickerTest, EachDayPickedInTheCalendarIsStoredAndClosingChangesNothing) {
     QTest::keyClick(days, Qt::Key_Right);
     QTest::keyClick(days, Qt::Key_Right);
     EXPECT_EQ(changes.size(), 2);
-    EXPECT_TRUE(SameBits(date.dateTime(), kSpringGap + 2.0));
+    EXPECT_TRUE(SameBits(date.dateTime(), EncodeMoment(2010, 3, 16, 2, 30, 15, 250)));
 
     QTest::keyClick(days, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([calendar] { return !calendar->isVisible(); }, 5000));
     EXPECT_EQ(changes.size(), 2);
-    EXPECT_TRUE(SameBits(date.dateTime(), kSpringGap + 2.0));
+    EXPECT_TRUE(SameBits(date.dateTime(), EncodeMoment(2010, 3, 16, 2, 30, 15, 250)));
     EXPECT_EQ(date.edit()->date(), QDate(2010, 3, 16));
 }
 

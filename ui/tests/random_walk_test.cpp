@@ -41,6 +41,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -168,7 +169,6 @@ struct Shown {
     TDateTime numbersLocal = 0, numbersUtc = 0; // what the labels were computed from
     QImage picture;
     QString phase;
-    bool agree = true; // the last cycle got through its assignments
     Source source = Source::Local;
 };
 
@@ -263,20 +263,20 @@ protected:
     }
 
     // --- the model ------------------------------------------------------------------------
-    void classify(TDateTime local) {
+    static void classify(Shown& s, TDateTime local) {
         if (InDaylightSaving(local)) {
-            shown_.dstLabel = QStringLiteral("Daylight Saving");
-            shown_.offset = DisplayState.DaylightBiasDays;
+            s.dstLabel = QStringLiteral("Daylight Saving");
+            s.offset = DisplayState.DaylightBiasDays;
         } else {
-            shown_.dstLabel = QStringLiteral("Standard Time");
-            shown_.offset = 0.0;
+            s.dstLabel = QStringLiteral("Standard Time");
+            s.offset = 0.0;
         }
     }
 
-    // The assignments of the change handler; false where one leaves the pickers' range,
-    // which ends the cycle there.
-    bool synchronise(Picker sender) {
-        Shown& s = shown_;
+    // The assignments of the change handler, all or none: false where one would leave the
+    // pickers' range, and then the picker that changed goes back to `previous`.
+    bool synchronise(Picker sender, TDateTime previous) {
+        Shown s = shown_;
         const double bias = DisplayState.BiasDays;
         const auto assign = [](TDateTime& picker, TDateTime value) {
             if (!Showable(value))
@@ -284,29 +284,34 @@ protected:
             picker = value;
             return true;
         };
-        s.agree = false;
+        const auto refuse = [&] {
+            TDateTime* const held[] = {&shown_.localDate, &shown_.localTime, &shown_.utcDate,
+                                       &shown_.utcTime};
+            *held[static_cast<int>(sender)] = previous;
+            return false;
+        };
         if (sender == Picker::LocalDate || sender == Picker::LocalTime) {
             if (sender == Picker::LocalDate ? !assign(s.localTime, s.localDate)
                                             : !assign(s.localDate, s.localTime))
-                return false;
-            classify(s.localDate);
+                return refuse();
+            classify(s, s.localDate);
             if (!assign(s.utcDate, LocalToUTC(s.localDate, bias, s.offset)) ||
                 !assign(s.utcTime, s.utcDate))
-                return false;
+                return refuse();
             s.source = Source::Local;
         } else {
             if (sender == Picker::UtcDate ? !assign(s.utcTime, s.utcDate)
                                           : !assign(s.utcDate, s.utcTime))
-                return false;
+                return refuse();
             if (!assign(s.localDate, UTCToLocal(s.utcDate, bias, s.offset)))
-                return false;
-            classify(s.localDate);
+                return refuse();
+            classify(s, s.localDate);
             if (!assign(s.localDate, UTCToLocal(s.utcDate, bias, s.offset)) ||
                 !assign(s.localTime, s.localDate))
-                return false;
+                return refuse();
             s.source = Source::Utc;
         }
-        s.agree = true;
+        shown_ = s;
         return true;
     }
 
@@ -338,9 +343,9 @@ protected:
         return load_[index];
     }
 
-    Effects expectCycle(Picker sender, int loads) {
+    Effects expectCycle(Picker sender, int loads, TDateTime previous) {
         Effects effects;
-        if (!synchronise(sender)) {
+        if (!synchronise(sender, previous)) {
             effects.error = Exactly(kRangeError);
             ++rangeErrors_;
             return effects;
@@ -357,8 +362,8 @@ protected:
             ++rangeErrors_;
             return Effects{Exactly(kRangeError), 0, 0};
         }
-        shown_.localDate = stepped;
-        return expectCycle(Picker::LocalDate, loads);
+        const TDateTime previous = std::exchange(shown_.localDate, stepped);
+        return expectCycle(Picker::LocalDate, loads, previous);
     }
 
     // --- the pictures ---------------------------------------------------------------------
@@ -574,8 +579,8 @@ protected:
             if (now < before || now > after)
                 problem_ << "Today / Now gave " << Text(now) << ", not between " << Text(before)
                          << " and " << Text(after) << "; ";
-            shown_.localDate = now;
-            effects = expectCycle(Picker::LocalDate, 1);
+            const TDateTime previous = std::exchange(shown_.localDate, now);
+            effects = expectCycle(Picker::LocalDate, 1, previous);
         } else if (roll < 96) {
             const auto picker = static_cast<Picker>(below(4));
             platform::DateTimePicker* const pickers[] = {form.LocalDatePicker, form.LocalTimePicker,
@@ -604,18 +609,13 @@ protected:
                 want.Second = static_cast<std::uint16_t>(time.second());
                 edited->userEdit(time);
             }
-            // The edit replaces the date or the time of day and keeps the rest.
-            const TDateTime before = value;
-            value = edited->dateTime();
-            const bool kept =
-                edited->kind() == platform::DateTimePicker::Kind::Date
-                    ? DatePartOf(value) == EncodeCalendarDate(want.Year, want.Month, want.Day) &&
-                          std::fabs(TimePartOf(value) - TimePartOf(before)) < 1e-9
-                    : Text(value) == Text(EncodeMoment(want.Year, want.Month, want.Day, want.Hour,
-                                                       want.Minute, want.Second, want.MilliSecond));
-            if (!kept)
-                problem_ << "the edit of " << Text(before) << " stored " << Text(value) << "; ";
-            effects = expectCycle(picker, 1);
+            // The edit replaces the date or the time of day and keeps the rest as shown: both
+            // kinds encode the fields again, so the day picked is the day kept. The checks
+            // compare every picker with this.
+            const TDateTime before =
+                std::exchange(value, EncodeMoment(want.Year, want.Month, want.Day, want.Hour,
+                                                  want.Minute, want.Second, want.MilliSecond));
+            effects = expectCycle(picker, 1, before);
         } else if (roll < 98) {
             what << "About";
             expectedDialog_ = "about";
@@ -666,11 +666,9 @@ protected:
             problem_ << "the daylight label \"" << Str(form.DSTLabel->text()) << "\" and offset "
                      << DisplayState.DSTOffsetDays << ", expected \"" << Str(s.dstLabel)
                      << "\" and " << s.offset << "; ";
-        if (s.agree) {
-            const ::testing::AssertionResult agreement = InAgreement(form, s.source);
-            if (!agreement)
-                problem_ << agreement.message() << "; ";
-        }
+        // All or nothing: the pairs agree also after a refused change.
+        if (const ::testing::AssertionResult agreement = InAgreement(form, s.source); !agreement)
+            problem_ << agreement.message() << "; ";
         if (form.DayScrollBar->value() != 0 || form.MoonScrollBar->value() != 0)
             problem_ << "the bars rest at " << form.DayScrollBar->value() << " and "
                      << form.MoonScrollBar->value() << "; ";
@@ -700,7 +698,7 @@ protected:
     // The model's start: the first activation's cycle, read back from the window.
     void startModel() {
         shown_.localDate = form_->LocalDatePicker->dateTime();
-        Effects effects = expectCycle(Picker::LocalDate, 1);
+        Effects effects = expectCycle(Picker::LocalDate, 1, shown_.localDate);
         ASSERT_FALSE(effects.error.has_value());
         effects.opens = 0; // read before the count began
         check(effects, 0, 0);

@@ -67,11 +67,11 @@ TEST_F(StepTest, DayArrowsStepOneDayAcrossTheSpringChange) {
     EXPECT_EQ(Text(form_->UTCDatePicker->dateTime()), Text(At(2010, 3, 14, 16)));
     EXPECT_EQ(form_->DSTLabel->text(), "Daylight Saving");
     EXPECT_TRUE(InAgreement(*form_));
-    // Off rest and back: the reset runs a nested zero step, so two cycles, two reads.
-    // (The spy hears the nested reset to 0 before the move to 1 that caused it.)
-    ASSERT_EQ(positions.size(), 2);
-    EXPECT_EQ(positions[0][0].toInt(), 0);
-    EXPECT_EQ(positions[1][0].toInt(), 1);
+    // Off rest and back: the bar's move is its one change event; the reset to 0 is silent
+    // and runs the nested zero step itself, so two cycles, two reads.
+    ASSERT_EQ(positions.size(), 1);
+    EXPECT_EQ(positions[0][0].toInt(), 1);
+    EXPECT_EQ(form_->DayScrollBar->value(), 0);
     EXPECT_EQ(opens_->take(), 2);
 
     clickArrow(form_->DayScrollBar, QStyle::SC_ScrollBarSubLine);
@@ -168,22 +168,20 @@ TEST_F(StepTest, StepBeyondThePickersRangeFailsOnceAndLeavesTheBarsAtRest) {
     }
 }
 
-// A step whose local date-time the picker still shows but whose UTC it cannot: the cycle
-// stops at the UTC picker (the pickers disagree until the next change), and the bars are at
-// rest again, so the opposite arrow steps back at once.
-TEST_F(StepTest, StepWhoseUtcLeavesTheRangeFailsOnceAndLeavesTheBarsAtRest) {
+// A step whose local date-time the picker could show but whose UTC it cannot: nothing moves,
+// not even the local pair, and the bars are at rest, so the opposite arrow steps back at once.
+TEST_F(StepTest, StepWhoseUtcLeavesTheRangeChangesNothing) {
     const TDateTime local = At(9999, 12, 30, 20); // UTC 9999-12-31 01:00
     start(local);
+    const std::string shown = WhatIsShown(*form_);
     clickArrow(form_->DayScrollBar, QStyle::SC_ScrollBarAddLine);
     EXPECT_EQ(errors_.join('|').toStdString(), "Failed to set calendar date or time.");
-    EXPECT_EQ(form_->LocalDatePicker->dateTime(), local + 1.0);
-    EXPECT_EQ(form_->UTCDatePicker->dateTime(), LocalToUTC(local, 5 / 24.0, 0.0));
-    EXPECT_EQ(form_->DayScrollBar->value(), 0);
-    EXPECT_EQ(form_->MoonScrollBar->value(), 0);
+    EXPECT_EQ(WhatIsShown(*form_), shown); // bars at 0 among the rest
+    EXPECT_EQ(opens_->take(), 0);
 
     errors_.clear();
     clickArrow(form_->DayScrollBar, QStyle::SC_ScrollBarSubLine);
-    EXPECT_EQ(form_->LocalDatePicker->dateTime(), local);
+    EXPECT_EQ(form_->LocalDatePicker->dateTime(), local - 1.0);
     EXPECT_TRUE(InAgreement(*form_));
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('|').toStdString();
 }

@@ -160,20 +160,40 @@ TEST_F(SyncTest, TodayNowReturnsToTheCurrentTime) {
     EXPECT_EQ(opens.take(), 1);
 }
 
-// Beyond the pickers' last day the UTC assignment is refused: one error, the UTC pickers
-// keep their value, and the local pair holds the edit.
-TEST_F(SyncTest, UtcBeyondThePickersRangeShowsOneErrorAndKeepsTheUtcValue) {
+// An edit whose moment the other pair cannot show: one error, the edited picker goes back
+// to what it held, and nothing else the window shows changes (west of UTC, the local pair
+// runs out first at the lower end, the UTC pair at the upper end).
+TEST_F(SyncTest, AnEditBeyondThePickersRangeChangesNothing) {
     showAndActivate();
-    StartAt(*form_, At(9999, 12, 31, 12));
-    ASSERT_TRUE(InAgreement(*form_));
-    const TDateTime utc = form_->UTCDatePicker->dateTime();
-    errors_.clear();
-    form_->LocalTimePicker->userEdit(QTime(22, 0, 0)); // UTC would be 10000-01-01 03:00
-    EXPECT_EQ(errors_.join('|').toStdString(), "Failed to set calendar date or time.");
-    EXPECT_EQ(Text(form_->LocalDatePicker->dateTime()), Text(At(9999, 12, 31, 22)));
-    EXPECT_EQ(form_->LocalTimePicker->dateTime(), At(9999, 12, 31, 22));
-    EXPECT_EQ(form_->UTCDatePicker->dateTime(), utc);
-    EXPECT_EQ(form_->UTCTimePicker->dateTime(), utc);
+    FileOpens opens(workDir_.filePath(QStringLiteral("images")));
+    struct Case {
+        const char* what;
+        TDateTime start; // local
+        platform::DateTimePicker* picker;
+        TDateTime edit; // its date or its time of day counts
+    } const cases[] = {
+        {"local time, UTC 10000-01-01 03:00", At(9999, 12, 31, 12), form_->LocalTimePicker,
+         At(2000, 1, 1, 22)},
+        {"local date, UTC 10000-01-01 03:00", At(9999, 12, 30, 22), form_->LocalDatePicker,
+         At(9999, 12, 31)},
+        {"UTC date, local 0099-12-31 21:00", At(100, 1, 1, 21), form_->UTCDatePicker,
+         At(100, 1, 1)},
+        {"UTC time, local 0099-12-31 22:00", At(100, 1, 1, 12), form_->UTCTimePicker,
+         At(2000, 1, 1, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAt(*form_, c.start);
+        ASSERT_TRUE(InAgreement(*form_));
+        const std::string shown = WhatIsShown(*form_);
+        opens.take();
+        errors_.clear();
+
+        UserEdit(c.picker, c.edit);
+        EXPECT_EQ(errors_.join('|').toStdString(), "Failed to set calendar date or time.");
+        EXPECT_EQ(WhatIsShown(*form_), shown);
+        EXPECT_EQ(opens.take(), 0);
+    }
 }
 
 // The activation handler runs once per run: coming back from the about box, the names

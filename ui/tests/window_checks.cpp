@@ -6,12 +6,14 @@
 #include "calendar/timezone.h"
 #include "platform/datetime_picker.h"
 #include "platform/label.h"
+#include "platform/picture_box.h"
 #include "platform/regional_settings.h"
 #include "platform/step_bar.h"
 #include "ui/display_state.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QFile>
 #include <QStyleOptionSlider>
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <utility>
 
 namespace lunivar::ui::testing {
 
@@ -39,6 +42,34 @@ std::string Text(TDateTime value) {
                   unsigned{f.Month}, unsigned{f.Day}, unsigned{f.Hour}, unsigned{f.Minute},
                   unsigned{f.Second}, unsigned{f.MilliSecond});
     return text;
+}
+
+std::string WhatIsShown(const TForm1& form) {
+    std::string shown;
+    const std::pair<const char*, const platform::DateTimePicker*> pickers[] = {
+        {"local date", form.LocalDatePicker},
+        {"local time", form.LocalTimePicker},
+        {"UTC date", form.UTCDatePicker},
+        {"UTC time", form.UTCTimePicker},
+    };
+    for (const auto& [name, picker] : pickers)
+        shown += std::string(name) + ": " + Text(picker->dateTime()) + " shown as " +
+                 picker->edit()->text().toStdString() + "\n";
+    const std::pair<const char*, const platform::Label*> labels[] = {
+        {"Julian Date", form.JDValueLabel},
+        {"day of year", form.DOYValueLabel},
+        {"daylight saving", form.DSTLabel},
+        {"phase", form.PhaseLabel},
+    };
+    for (const auto& [name, label] : labels)
+        shown += std::string(name) + ": " + label->text().toStdString() + "\n";
+    char picture[32];
+    std::snprintf(picture, sizeof picture, "%p",
+                  static_cast<const void*>(form.MoonImage->picture()));
+    shown += std::string("picture: ") + picture + "\n";
+    shown += "bars: " + std::to_string(form.DayScrollBar->value()) + " " +
+             std::to_string(form.MoonScrollBar->value()) + "\n";
+    return shown;
 }
 
 ::testing::AssertionResult InAgreement(const TForm1& form, Source source) {
@@ -101,6 +132,14 @@ QPoint InWindow(QWidget* widget, QPoint at) {
 void StartAt(TForm1& form, TDateTime local) {
     form.LocalDatePicker->setDateTime(local);
     form.DateTimeChange(form.LocalDatePicker);
+}
+
+void UserEdit(platform::DateTimePicker* picker, TDateTime edit) {
+    const TMomentFields f = DecodeMoment(edit);
+    if (picker->kind() == platform::DateTimePicker::Kind::Date)
+        picker->userEdit(QDate(f.Year, f.Month, f.Day));
+    else
+        picker->userEdit(QTime(f.Hour, f.Minute, f.Second));
 }
 
 void ClickAt(QWidget* widget, QPoint at) {

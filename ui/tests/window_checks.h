@@ -18,8 +18,9 @@
 #include <functional>
 
 namespace lunivar::platform {
+class DateTimePicker;
 class StepBar;
-}
+} // namespace lunivar::platform
 
 namespace lunivar::ui::testing {
 
@@ -32,6 +33,11 @@ enum class Source { Local, Utc };
 // year of L.
 ::testing::AssertionResult InAgreement(const TForm1& form, Source source = Source::Local);
 
+// Everything the window shows of the chosen moment, one line per control: the four pickers'
+// values and texts, the labels, the picture and the bars. Two calls compare as strings, so
+// a difference names the control.
+std::string WhatIsShown(const TForm1& form);
+
 TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 // "2010-03-14 12:00:00.000", for messages and comparisons of whole fields.
@@ -41,6 +47,9 @@ std::string Text(TDateTime value);
 // picker, then one change cycle. (A user edit of the time keeps the milliseconds held, so
 // it cannot give an exact starting moment.)
 void StartAt(TForm1& form, TDateTime local);
+
+// One user edit of a picker: the date of `edit` for a date picker, its time for a time one.
+void UserEdit(platform::DateTimePicker* picker, TDateTime edit);
 
 // Real mouse input through the window that holds the widget, at a point of the widget: the
 // click lands on whatever the window shows there.

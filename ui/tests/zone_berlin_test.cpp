@@ -8,9 +8,12 @@
 #include "platform/datetime_picker.h"
 #include "platform/group_box.h"
 #include "platform/label.h"
+#include "platform/step_bar.h"
 
 #include <QMessageBox>
 #include <QTest>
+
+#include <functional>
 
 namespace lunivar::ui::testing {
 namespace {
@@ -37,6 +40,41 @@ TEST_F(BerlinTest, LabelStaysHiddenAndTheOffsetsStillApply) {
     EXPECT_FALSE(form_->DSTLabel->isVisible());
     EXPECT_TRUE(InAgreement(*form_));
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('|').toStdString();
+}
+
+// East of UTC the UTC pair runs out first at the lower end and the local pair at the upper
+// end: an edit or a step there changes nothing and shows one error.
+TEST_F(BerlinTest, ChangesBeyondThePickersRangeChangeNothing) {
+    showAndActivate();
+    struct Case {
+        const char* what;
+        TDateTime start; // local
+        std::function<void()> change;
+    } const cases[] = {
+        {"local time, UTC 0099-12-31 23:30", At(100, 1, 1, 12),
+         [&] {
+             UserEdit(form_->LocalTimePicker, At(2000, 1, 1, 0, 30));
+         }},
+        {"UTC time, local 10000-01-01 00:30", At(9999, 12, 31, 12),
+         [&] {
+             UserEdit(form_->UTCTimePicker, At(2000, 1, 1, 23, 30));
+         }},
+        {"a day back, UTC 0099-12-31 23:30", At(100, 1, 2, 0, 30),
+         [&] {
+             form_->DayScrollBar->setFocus();
+             TypeKey(form_.get(), Qt::Key_Left);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAt(*form_, c.start);
+        ASSERT_TRUE(InAgreement(*form_));
+        const std::string shown = WhatIsShown(*form_);
+        errors_.clear();
+        c.change();
+        EXPECT_EQ(errors_.join('|').toStdString(), "Failed to set calendar date or time.");
+        EXPECT_EQ(WhatIsShown(*form_), shown);
+    }
 }
 
 TEST_F(BerlinTest, DoubleClickWhereTheHiddenLabelLiesShowsTheNames) {
