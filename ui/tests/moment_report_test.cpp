@@ -1,0 +1,121 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The printed report of a moment against the real window given the same moment, in the zone
+// the environment names; and the texts the report takes.
+#include "form_fixture.h"
+#include "window_checks.h"
+
+#include "platform/datetime_picker.h"
+#include "platform/label.h"
+#include "platform/picker_range.h"
+#include "ui/moment_report.h"
+
+#include <QPushButton>
+
+#include <cstring>
+
+namespace lunivar::ui::testing {
+namespace {
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+using ReportTest = FormFixture;
+
+// Each moment is typed right after "Today / Now", as --print assumes of a fresh start.
+TEST_F(ReportTest, AgreesWithTheWindowToTheBit) {
+    showAndActivate();
+    struct Case {
+        bool utc;
+        const char* text;
+    } const cases[] = {
+        {false, "2010-03-13 12:00"},        {false, "2010-03-14 02:30:00"},
+        {false, "2010-11-07 01:30:00.500"}, {true, "2010-03-14 06:30"},
+        {true, "2010-11-07 06:30:15.250"},  {true, "2000-01-01 12:00"},
+        {false, "2000-12-31 23:59:59.999"}, {false, "0100-01-02 00:00"},
+        {true, "9999-12-30T12:00:00.001"},  {false, "1582-10-04 23:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MomentRequest request;
+        (c.utc ? request.utc : request.local) = QString::fromLatin1(c.text);
+        const MomentReport report = ReportMoment(request);
+
+        form_->NowButtonClick(form_->NowButton);
+        platform::DateTimePicker* picker = c.utc ? form_->UTCDatePicker : form_->LocalDatePicker;
+        picker->setDateTime(ParseMomentText(QString::fromLatin1(c.text)));
+        form_->DateTimeChange(picker);
+        ASSERT_TRUE(errors_.isEmpty()) << errors_.join('|').toStdString();
+
+        EXPECT_TRUE(SameBits(report.Local, form_->LocalDatePicker->dateTime()))
+            << Text(report.Local);
+        EXPECT_TRUE(SameBits(report.UTC, form_->UTCDatePicker->dateTime())) << Text(report.UTC);
+        EXPECT_EQ(report.DSTShown, form_->DSTLabel->isVisible());
+        EXPECT_EQ(report.DSTText, form_->DSTLabel->text());
+        EXPECT_EQ(report.JulianDate, form_->JDValueLabel->text().toStdString());
+        EXPECT_EQ(QString::number(report.DayOfYear), form_->DOYValueLabel->text());
+        EXPECT_EQ(report.PhaseIndex, DisplayState.PhaseIndex);
+        EXPECT_EQ(report.Picture, DisplayState.MoonImagePath);
+        EXPECT_EQ(report.Phase, form_->PhaseLabel->text().toStdString());
+    }
+}
+
+TEST(MomentText, TakesTheFormsThePickersShow) {
+    struct Case {
+        const char* text;
+        TDateTime value;
+    } const cases[] = {
+        {"2010-03-14 02:30", EncodeMoment(2010, 3, 14, 2, 30, 0, 0)},
+        {"2010-03-14 02:30:15", EncodeMoment(2010, 3, 14, 2, 30, 15, 0)},
+        {"2010-03-14T02:30:15.250", EncodeMoment(2010, 3, 14, 2, 30, 15, 250)},
+        {"2000-02-29 23:59:59.999", EncodeMoment(2000, 2, 29, 23, 59, 59, 999)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseMomentText(QString::fromLatin1(c.text)), c.value) << c.text;
+
+    const char* const bad[] = {
+        "",
+        "now",
+        "2010-03-14",
+        "2010-3-14 02:30",
+        "2010-03-14 2:30",
+        "2010-03-14 02:30:15.25",
+        "2010-03-14 02:30 ",
+        "2010-02-29 12:00",
+        "2010-13-01 12:00",
+        "0000-01-01 00:00",
+        "2010-03-14 24:00",
+        "2010-03-14 12:60:00",
+    };
+    for (const char* text : bad)
+        EXPECT_THROW(ParseMomentText(QString::fromLatin1(text)), EMomentText) << text;
+}
+
+TEST(MomentText, ABadTextOrAMomentBeyondTheRangeGivesItsStatus) {
+    struct Case {
+        const char* local;
+        int status;
+        const char* message;
+    } const cases[] = {
+        {"2010-02-30 12:00", 2, "--local: 2010-02-30 is not a date of the calendar\n"},
+        {"yesterday", 2,
+         "--local: \"yesterday\" is not a date and time of the form YYYY-MM-DD "
+         "hh:mm[:ss[.zzz]]\n"},
+        {"0099-12-31 23:00", 1, "Failed to set calendar date or time.\n"},
+    };
+    for (const Case& c : cases) {
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        MomentRequest request;
+        request.local = QString::fromLatin1(c.local);
+        EXPECT_EQ(PrintMoment(request, outStream, errStream), c.status) << c.local;
+        outStream.flush();
+        errStream.flush();
+        EXPECT_TRUE(out.isEmpty()) << c.local;
+        EXPECT_EQ(err.toStdString(), c.message);
+    }
+}
+
+} // namespace
+} // namespace lunivar::ui::testing
