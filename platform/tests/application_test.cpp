@@ -107,6 +107,7 @@ TEST_F(ErrorCapture, AFailureStopsAHeldScrollBarArrow) {
                 ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, this)
                 .center();
         }
+        using StepBar::repeatAction;
     } bar;
     // The first repetition fails, as a step into an unloadable picture would.
     QObject::connect(&bar, &StepBar::valueChanged, &bar, [](int value) {
@@ -121,8 +122,8 @@ TEST_F(ErrorCapture, AFailureStopsAHeldScrollBarArrow) {
     EXPECT_EQ(bar.value(), 1);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !shown.isEmpty(); }, 5000));
     EXPECT_EQ(bar.value(), 2);
-    QTest::qWait(700); // several repeat intervals: a bar still repeating would move on
-    EXPECT_EQ(bar.value(), 2);
+    // The release that the error display sent ended the repetition: no action is pending.
+    EXPECT_EQ(bar.repeatAction(), QAbstractSlider::SliderNoAction);
     EXPECT_EQ(shown, QStringList{QStringLiteral("boom.")});
     QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, bar.addLine());
 }

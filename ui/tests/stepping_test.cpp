@@ -192,9 +192,13 @@ TEST_F(StepTest, AHeldArrowStopsRepeatingAtTheFirstError) {
     start(At(9999, 12, 31, 12));
     platform::StepBar* bar = form_->DayScrollBar;
     const QPoint arrow = ArrowCentre(bar, QStyle::SC_ScrollBarAddLine);
+    QSignalSpy actions(bar, &QAbstractSlider::actionTriggered);
     PressAt(bar, arrow);
-    QTest::qWait(900); // well past the repeat's first delay
     EXPECT_EQ(errors_.join('|').toStdString(), "Failed to set calendar date or time.");
+    EXPECT_EQ(actions.size(), 1);
+    // A bar still held would repeat its action half a second after the press.
+    EXPECT_FALSE(actions.wait(1000));
+    EXPECT_EQ(errors_.size(), 1);
     EXPECT_EQ(bar->value(), 0);
     ReleaseAt(bar, arrow);
     EXPECT_EQ(form_->LocalDatePicker->dateTime(), At(9999, 12, 31, 12));
