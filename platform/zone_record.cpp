@@ -8,27 +8,105 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <langinfo.h>
 #include <memory>
+#include <string>
 
 namespace lunivar::platform {
 
 namespace {
 
 constexpr std::int32_t kMillisecondsPerMinute = 60 * 1000;
+constexpr long kSecondsPerMinute = 60;
 
-} // namespace
+// What the C library's local clock says at one instant.
+struct ClockReading {
+    std::time_t instant = 0;
+    long offsetSeconds = 0; // local - UTC
+    std::string name;       // the abbreviation, such as "CET" or "+0545"
+};
 
-TimeZoneRecord ReadZoneRecord() {
-    // detectHostTimeZone reads TZ anew on every call; ICU's default zone would be the
-    // one cached at its first use.
-    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+// Noon UTC on 15 January and 15 July of the current year: one reading in each half of the
+// year, far from any change of clocks, whichever the hemisphere. The clock only runs in the
+// present, so the present year's rules are the ones that matter.
+std::array<ClockReading, 2> ReadClock() {
+    // localtime_r need not read TZ again; tzset does.
+    tzset();
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    gmtime_r(&now, &today);
+    std::array<ClockReading, 2> readings;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        std::tm noon{};
+        noon.tm_year = today.tm_year;
+        noon.tm_mon = i == 0 ? 0 : 6;
+        noon.tm_mday = 15;
+        noon.tm_hour = 12;
+        readings[i].instant = timegm(&noon);
+        std::tm local{};
+        localtime_r(&readings[i].instant, &local);
+        readings[i].offsetSeconds = local.tm_gmtoff;
+        readings[i].name = local.tm_zone != nullptr ? local.tm_zone : "";
+    }
+    return readings;
+}
+
+// ICU falls back silently where it cannot use TZ: to the zone of /etc/localtime for a
+// POSIX rule such as "IST-5:30", to Etc/Unknown for an empty TZ, and to a made-up fixed
+// zone (whose DST savings are an hour regardless) for other names it does not know. Its
+// zone stands only if its data knows the zone and gives the clock's offsets.
+bool DescribesTheClock(const icu::TimeZone& zone, const std::array<ClockReading, 2>& clock) {
+    icu::UnicodeString id;
+    zone.getID(id);
+    icu::UnicodeString canonical;
+    UBool isSystemZone = false;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::TimeZone::getCanonicalID(id, canonical, isSystemZone, status);
+    if (U_FAILURE(status) || !isSystemZone)
+        return false;
+    for (const ClockReading& reading : clock) {
+        std::int32_t raw = 0;
+        std::int32_t dst = 0;
+        zone.getOffset(static_cast<UDate>(reading.instant) * 1000.0, false, raw, dst, status);
+        if (U_FAILURE(status) || raw + dst != reading.offsetSeconds * 1000)
+            return false;
+    }
+    return true;
+}
+
+void CopyName(const icu::UnicodeString& name, char16_t (&field)[ZoneNameLength]) noexcept {
+    CopyZoneName({name.getBuffer(), static_cast<std::size_t>(name.length())}, field);
+}
+
+// The record as the C library's clock has it. As in ICU's data, daylight time is the clock
+// further ahead, whatever tm_isdst says (the tz database makes Dublin's winter its daylight
+// time), and a zone on daylight time all year has but one offset, its standard.
+TimeZoneRecord RecordFromClock(const std::array<ClockReading, 2>& clock) {
+    const auto [standard, daylight] =
+        std::minmax(clock[0], clock[1], [](const ClockReading& a, const ClockReading& b) {
+            return a.offsetSeconds < b.offsetSeconds;
+        });
+
     TimeZoneRecord record;
-    record.Bias = -zone->getRawOffset() / kMillisecondsPerMinute;
-    record.DaylightBias = -zone->getDSTSavings() / kMillisecondsPerMinute;
+    record.Bias = static_cast<std::int32_t>(-standard.offsetSeconds / kSecondsPerMinute);
+    record.DaylightBias = static_cast<std::int32_t>(
+        -(daylight.offsetSeconds - standard.offsetSeconds) / kSecondsPerMinute);
+    CopyName(icu::UnicodeString::fromUTF8(standard.name), record.StandardName);
+    CopyName(icu::UnicodeString::fromUTF8(daylight.name), record.DaylightName);
+    return record;
+}
+
+// From ICU's data: the Windows zone ID where CLDR maps the zone to one, else ICU's English
+// long names.
+TimeZoneRecord RecordFromIcu(const icu::TimeZone& zone) {
+    TimeZoneRecord record;
+    record.Bias = -zone.getRawOffset() / kMillisecondsPerMinute;
+    record.DaylightBias = -zone.getDSTSavings() / kMillisecondsPerMinute;
 
     icu::UnicodeString id;
-    zone->getID(id);
+    zone.getID(id);
     icu::UnicodeString windowsId;
     UErrorCode status = U_ZERO_ERROR;
     icu::TimeZone::getWindowsID(id, windowsId, status);
@@ -41,14 +119,22 @@ TimeZoneRecord ReadZoneRecord() {
         daylightName.findAndReplace(icu::UnicodeString(u"Standard"),
                                     icu::UnicodeString(u"Daylight"));
     } else {
-        zone->getDisplayName(false, icu::TimeZone::LONG, icu::Locale::getEnglish(), standardName);
-        zone->getDisplayName(true, icu::TimeZone::LONG, icu::Locale::getEnglish(), daylightName);
+        zone.getDisplayName(false, icu::TimeZone::LONG, icu::Locale::getEnglish(), standardName);
+        zone.getDisplayName(true, icu::TimeZone::LONG, icu::Locale::getEnglish(), daylightName);
     }
-    CopyZoneName({standardName.getBuffer(), static_cast<std::size_t>(standardName.length())},
-                 record.StandardName);
-    CopyZoneName({daylightName.getBuffer(), static_cast<std::size_t>(daylightName.length())},
-                 record.DaylightName);
+    CopyName(standardName, record.StandardName);
+    CopyName(daylightName, record.DaylightName);
     return record;
+}
+
+} // namespace
+
+TimeZoneRecord ReadZoneRecord() {
+    // detectHostTimeZone reads TZ anew on every call; ICU's default zone would be the
+    // one cached at its first use.
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+    const std::array<ClockReading, 2> clock = ReadClock();
+    return DescribesTheClock(*zone, clock) ? RecordFromIcu(*zone) : RecordFromClock(clock);
 }
 
 void CopyZoneName(std::u16string_view name, char16_t (&field)[ZoneNameLength]) noexcept {

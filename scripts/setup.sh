@@ -7,9 +7,9 @@ set -euo pipefail
 
 common=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev libjpeg62-turbo-dev
         libx11-dev fonts-liberation tzdata)
-run_only=(xvfb xauth x11vnc)
+run_only=(xvfb xauth x11vnc iproute2)
 test_only=(libgtest-dev libgmock-dev libbenchmark-dev clang-format
-           xvfb xauth x11-apps x11-utils xdotool python3 imagemagick
+           xvfb xauth x11vnc iproute2 x11-apps x11-utils xdotool python3 imagemagick
            desktop-file-utils appstream dpkg-dev file)
 fuzz_only=(clang libclang-rt-14-dev python3)
 

@@ -4,6 +4,9 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -12,7 +15,7 @@
 namespace lunivar::platform {
 namespace {
 
-// Each CTest entry of HostZone runs with TZ set to one of these zones.
+// Each CTest entry of HostZone runs with TZ set to one of these zones, or unset.
 struct ZoneCase {
     const char* tz;
     std::int32_t bias;
@@ -22,11 +25,25 @@ struct ZoneCase {
 };
 
 constexpr ZoneCase kZones[] = {
+    // Zones that ICU knows: CLDR's Windows IDs.
     {"America/New_York", 300, -60, u"Eastern Standard Time", u"Eastern Daylight Time"},
     {"Europe/Berlin", -60, -60, u"W. Europe Standard Time", u"W. Europe Daylight Time"},
     {"Pacific/Honolulu", 600, 0, u"Hawaiian Standard Time", u"Hawaiian Daylight Time"},
     {"UTC", 0, 0, u"UTC", u"UTC"},
     {"Asia/Kolkata", -330, 0, u"India Standard Time", u"India Daylight Time"},
+    {"Asia/Kathmandu", -345, 0, u"Nepal Standard Time", u"Nepal Daylight Time"},
+    // POSIX rules, which ICU does not read: the C library's offsets and abbreviations.
+    {"IST-5:30", -330, 0, u"IST", u"IST"},
+    {"<+0545>-5:45", -345, 0, u"+0545", u"+0545"},
+    {"XYZ-3:30ABC,M3.2.0,M11.1.0", -210, -60, u"XYZ", u"ABC"},
+    // Southern hemisphere: daylight time in January.
+    {"AEST-10AEDT,M10.1.0,M4.1.0/3", -600, -60, u"AEST", u"AEDT"},
+    // Winter as daylight time, by the C library's flags: summer is still the daylight time.
+    {"IST-1GMT0,M10.5.0,M3.5.0/1", 0, -60, u"GMT", u"IST"},
+    // Daylight time all year: one offset, which counts as standard.
+    {"XYZ-3ABC,J1/0,J365/25", -240, 0, u"ABC", u"ABC"},
+    // Empty: the C library reads UTC, ICU its unknown zone.
+    {"", 0, 0, u"UTC", u"UTC"},
 };
 
 TEST(HostZone, RecordDescribesTheZoneNamedByTZ) {
@@ -53,6 +70,62 @@ TEST(HostZone, RecordDescribesTheZoneNamedByTZ) {
     EXPECT_EQ(record.StandardBias, 0);
     EXPECT_EQ(record.StandardDate.wMonth, 0);
     EXPECT_EQ(record.DaylightDate.wMonth, 0);
+}
+
+// What the window relies on: local clock time minus the record's offsets is UTC. On the
+// 1st and 15th of every month this year the C library's clock is either standard time
+// (-Bias) or daylight time (-(Bias + DaylightBias)), and the year has both where they
+// differ; in whatever zone TZ names or, unset, the system's.
+TEST(HostZone, LocalTimeLessTheOffsetsIsUtc) {
+    const TimeZoneRecord record = ReadZoneRecord();
+    const long standard = -record.Bias * 60L;
+    const long daylight = -(record.Bias + record.DaylightBias) * 60L;
+    tzset();
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    gmtime_r(&now, &today);
+    std::set<long> seen;
+    for (int month = 0; month < 12; ++month)
+        for (int day : {1, 15}) {
+            std::tm noon{};
+            noon.tm_year = today.tm_year;
+            noon.tm_mon = month;
+            noon.tm_mday = day;
+            noon.tm_hour = 12;
+            const std::time_t instant = timegm(&noon);
+            std::tm local{};
+            localtime_r(&instant, &local);
+            EXPECT_TRUE(local.tm_gmtoff == standard || local.tm_gmtoff == daylight)
+                << local.tm_zone << " is UTC" << std::showpos << local.tm_gmtoff << " s on "
+                << month + 1 << "/" << day << "; the record gives " << standard << " or "
+                << daylight;
+            seen.insert(local.tm_gmtoff);
+        }
+    EXPECT_EQ(seen, (std::set<long>{standard, daylight}));
+}
+
+// Without TZ the system's zone is read as if TZ named it: the same record.
+TEST(HostZone, UnsetIsTheSystemZoneByName) {
+    ASSERT_EQ(std::getenv("TZ"), nullptr) << "run with TZ unset";
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::read_symlink("/etc/localtime", error);
+    if (error)
+        GTEST_SKIP() << "/etc/localtime is not a link to a named zone";
+    const std::string target = link.string();
+    constexpr std::string_view zoneinfo = "zoneinfo/";
+    const std::size_t folder = target.find(zoneinfo);
+    if (folder == std::string::npos)
+        GTEST_SKIP() << "/etc/localtime points outside zoneinfo: " << target;
+
+    const TimeZoneRecord unset = ReadZoneRecord();
+    ASSERT_EQ(setenv("TZ", target.substr(folder + zoneinfo.size()).c_str(), 1), 0);
+    const TimeZoneRecord named = ReadZoneRecord();
+    unsetenv("TZ");
+    EXPECT_EQ(unset.Bias, named.Bias);
+    EXPECT_EQ(unset.DaylightBias, named.DaylightBias);
+    EXPECT_EQ(ZoneNameOf(unset.StandardName), ZoneNameOf(named.StandardName));
+    EXPECT_EQ(ZoneNameOf(unset.DaylightName), ZoneNameOf(named.DaylightName));
+    EXPECT_FALSE(ZoneNameOf(unset.StandardName).empty());
 }
 
 TEST(CopyZoneName, KeepsAtMost32UnitsAndEndsShorterNamesWithNul) {
