@@ -2,8 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The Lunivar developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the picture fuzzer with clang and runs it for a bounded time (default 60 s) on a
-# seed corpus made from the Moon pictures: the files themselves, truncated copies and
-# bit-flipped copies. A crash, a leak or a sanitizer report fails the run.
+# seed corpus made from the Moon pictures (the files themselves, truncated copies and
+# bit-flipped copies) and from files crafted to cost the decoder most (scan floods, the
+# largest coefficients, huge claimed sizes). A crash, a leak, a sanitizer report or an input
+# that takes over 2 s (the decoder's work is bounded far below that) fails the run.
 # Usage: fuzz/run.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,11 +37,12 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+build/fuzz/picture_seeds "$corpus"
 findings=$PWD/build/fuzz/findings
 mkdir -p "$findings"
 set +e
 build/fuzz/picture_fuzzer "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -max_len=65536 -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" \
+    -max_len=65536 -timeout=2 -print_final_stats=1 -artifact_prefix="$findings/" \
     >build/fuzz/last-run.log 2>&1
 status=$?
 set -e

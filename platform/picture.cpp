@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
@@ -28,7 +30,7 @@ namespace {
 
 // Codes of our own, beside libjpeg's message codes, for bounds we enforce.
 constexpr int kScanLimitCode = -1;
-constexpr int kPixelLimitCode = -2;
+constexpr int kWorkLimitCode = -2;
 constexpr int kColourSpaceCode = -3;
 
 struct ErrorManager {
@@ -56,19 +58,58 @@ void InstallErrorManager(jpeg_decompress_struct& cinfo, ErrorManager& manager) {
     manager.code = 0;
 }
 
-// Progress callback that ends a decode after too many scans: each scan of a progressive
-// file is a pass over the whole coefficient buffer, and a file may hold thousands.
-struct ScanGuard {
+// The decoder's work, kept within JpegPicture::kMaxDecodeWork. libjpeg calls the monitor
+// before each step: the input side decodes one iMCU row of one scan per step (or reads the
+// markers up to the next scan), and each call that reads output lines may decode the next
+// row of a single-scan file. A file may hold a thousand scans, each a pass over every block
+// of the picture, however few bytes it spends on them.
+struct WorkMonitor {
     jpeg_progress_mgr pub; // first, as above
     ErrorManager* manager;
+    long long* work; // in the rows finished so far; outside the frame that longjmp returns to
+    int scan;        // where input stood at the last call
+    JDIMENSION row;
 };
 
-void CheckScanCount(j_common_ptr cinfo) {
-    if (!cinfo->is_decompressor)
+// The work of iMCU row `row` of the scan being read. Its blocks: one MCU row when the scan
+// interleaves components; v_samp_factor block rows of its one component when not, fewer at
+// the bottom.
+long long WorkInRow(const jpeg_decompress_struct& cinfo, JDIMENSION row) {
+    long long mcuRows = 1;
+    if (cinfo.comps_in_scan == 1) {
+        const jpeg_component_info& component = *cinfo.cur_comp_info[0];
+        mcuRows =
+            row + 1 < cinfo.total_iMCU_rows ? component.v_samp_factor : component.last_row_height;
+    }
+    const long long blocks =
+        static_cast<long long>(cinfo.MCUs_per_row) * cinfo.blocks_in_MCU * mcuRows;
+    return cinfo.arith_code ? blocks * JpegPicture::kArithmeticBlockWork : blocks;
+}
+
+// Adds the rows that input finished since the last call. A step either decodes a row or
+// starts the next scan, and a scan is only left once its last row is done, so rows are
+// counted while their scan's layout is still the current one.
+void CountFinishedRows(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor) {
+    if (cinfo.input_scan_number == monitor.scan)
+        for (JDIMENSION row = monitor.row; row < cinfo.input_iMCU_row; ++row)
+            *monitor.work += WorkInRow(cinfo, row);
+    monitor.scan = cinfo.input_scan_number;
+    monitor.row = cinfo.input_iMCU_row;
+}
+
+void MonitorWork(j_common_ptr common) {
+    if (!common->is_decompressor)
         return;
-    const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (dinfo->input_scan_number > JpegPicture::kMaxScans)
-        StopWithCode(*reinterpret_cast<ScanGuard*>(cinfo->progress)->manager, kScanLimitCode);
+    const auto& cinfo = *reinterpret_cast<j_decompress_ptr>(common);
+    auto& monitor = *reinterpret_cast<WorkMonitor*>(cinfo.progress);
+    if (cinfo.input_scan_number > JpegPicture::kMaxScans)
+        StopWithCode(*monitor.manager, kScanLimitCode);
+    CountFinishedRows(cinfo, monitor);
+    if (cinfo.input_iMCU_row >= cinfo.total_iMCU_rows)
+        return; // between scans, or all input read
+    // Stop before a row that would go past the budget, so the count never does.
+    if (*monitor.work + WorkInRow(cinfo, cinfo.input_iMCU_row) > JpegPicture::kMaxDecodeWork)
+        StopWithCode(*monitor.manager, kWorkLimitCode);
 }
 
 struct HeaderInfo {
@@ -113,7 +154,8 @@ struct DecodeTarget {
 struct DecodeOutcome {
     bool failed;
     int code;
-    int rows; // rows written
+    int rows;       // rows written
+    long long work; // as WorkMonitor counts it
 };
 
 std::uint8_t Scale255(unsigned a, unsigned b) {
@@ -127,11 +169,12 @@ void DecodeRegion(const unsigned char* data, unsigned long size, const DecodeTar
                   DecodeOutcome* outcome) noexcept {
     jpeg_decompress_struct cinfo{};
     ErrorManager manager;
-    ScanGuard guard{};
+    WorkMonitor monitor{};
     InstallErrorManager(cinfo, manager);
     outcome->failed = false;
     outcome->code = 0;
     outcome->rows = 0;
+    outcome->work = 0;
     if (setjmp(manager.jump)) {
         jpeg_destroy_decompress(&cinfo);
         outcome->failed = true;
@@ -140,15 +183,12 @@ void DecodeRegion(const unsigned char* data, unsigned long size, const DecodeTar
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = JpegPicture::kMaxDecodeMemory;
-    guard.pub.progress_monitor = CheckScanCount;
-    guard.manager = &manager;
-    cinfo.progress = &guard.pub;
+    monitor.pub.progress_monitor = MonitorWork;
+    monitor.manager = &manager;
+    monitor.work = &outcome->work;
+    cinfo.progress = &monitor.pub;
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
-    if (cinfo.progressive_mode &&
-        static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height >
-            JpegPicture::kMaxProgressivePixels)
-        StopWithCode(manager, kPixelLimitCode);
 
     bool cmyk = false;
     switch (cinfo.jpeg_color_space) {
@@ -200,6 +240,7 @@ void DecodeRegion(const unsigned char* data, unsigned long size, const DecodeTar
         }
         outcome->rows = static_cast<int>(cinfo.output_scanline);
     }
+    CountFinishedRows(cinfo, monitor); // the rows the last read decoded
     // The rows below are not wanted: destroying aborts the decompression without reading
     // (or complaining about) the rest.
     jpeg_destroy_decompress(&cinfo);
@@ -225,15 +266,9 @@ private:
 };
 
 bool HasJpegExtension(const std::string& path) {
-    const std::size_t nameStart = path.find_last_of("\\/");
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (nameStart != std::string::npos && dot < nameStart))
-        return false;
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return extension == "jpg" || extension == "jpeg";
+    const QString name = QString::fromStdString(path);
+    return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -252,6 +287,10 @@ std::unique_ptr<JpegPicture> JpegPicture::LoadFromFile(const std::string& pathAs
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        throw cannotOpen();
+    // Refused before a byte is read: no picture for the box comes near this size, and the
+    // whole file is held in memory.
+    if (status.st_size > kMaxFileSize)
         throw cannotOpen();
 
     QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
@@ -273,8 +312,7 @@ std::unique_ptr<JpegPicture> JpegPicture::LoadFromFile(const std::string& pathAs
 
 std::unique_ptr<JpegPicture> JpegPicture::LoadFromMemory(const QByteArray& bytes) {
     std::unique_ptr<JpegPicture> picture(new JpegPicture);
-    if (bytes.isEmpty())
-        return picture;
+    // No bytes at all go to libjpeg too, which refuses them with its own code.
     HeaderInfo info{};
     ReadHeader(reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()), &info);
@@ -289,8 +327,6 @@ std::unique_ptr<JpegPicture> JpegPicture::LoadFromMemory(const QByteArray& bytes
 }
 
 QImage JpegPicture::visiblePart(QSize box) const {
-    if (isEmpty())
-        return {};
     const QSize region(std::min(box.width(), width_), std::min(box.height(), height_));
     if (region.isEmpty())
         return {};
@@ -313,6 +349,12 @@ void JpegPicture::decode(QSize region) const {
     DecodeRegion(reinterpret_cast<const unsigned char*>(bytes_.constData()),
                  static_cast<unsigned long>(bytes_.size()), &target, &outcome);
     decodeFailed_ = outcome.failed;
+    decodeWork_ = outcome.work;
+    // A picture that needs more than the budget is not drawn at all: whatever rows a
+    // single-scan file gave before the stop would show a picture cut at a place that depends
+    // on its coding, and a multi-scan file has given none.
+    if (outcome.code == kWorkLimitCode)
+        image.fill(Qt::black);
     visible_ = std::move(image);
 }
 

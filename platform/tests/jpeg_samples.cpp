@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpeg_samples.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -29,9 +32,9 @@ qsizetype FrameMarker(const QByteArray& jpeg) {
     throw std::logic_error("no frame header");
 }
 
-} // namespace
-
-QByteArray Encode(const QImage& image, Coding coding, Colour colour) {
+// The image encoded with libjpeg; `configure` runs after the defaults are set.
+template <typename Configure>
+QByteArray EncodeWith(const QImage& image, Colour colour, int quality, Configure configure) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -59,9 +62,8 @@ QByteArray Encode(const QImage& image, Coding coding, Colour colour) {
         break;
     }
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    if (coding == Coding::Progressive)
-        jpeg_simple_progression(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    configure(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(image.width()) * 4);
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -89,6 +91,155 @@ QByteArray Encode(const QImage& image, Coding coding, Colour colour) {
     return bytes;
 }
 
+// Where one scan lies: its start-of-scan marker, the marker after its entropy data, and the
+// table segments (DHT, DQT, DRI, DAC) right in front of it.
+struct ScanPlace {
+    qsizetype tables;
+    qsizetype start;
+    qsizetype end;
+};
+
+std::vector<ScanPlace> Scans(const QByteArray& jpeg) {
+    const auto at = [&jpeg](qsizetype i) {
+        return static_cast<unsigned char>(jpeg[i]);
+    };
+    std::vector<ScanPlace> scans;
+    qsizetype tables = -1; // start of the run of table segments seen last
+    qsizetype i = 2;       // after SOI
+    while (i + 4 <= jpeg.size() && at(i) == 0xFF) {
+        const unsigned char marker = at(i + 1);
+        if (marker == 0xD9) // EOI
+            break;
+        const qsizetype length = (at(i + 2) << 8) | at(i + 3);
+        if (marker != 0xDA) {
+            const bool table = marker == 0xC4 || marker == 0xDB || marker == 0xDD || marker == 0xCC;
+            tables = table ? (tables < 0 ? i : tables) : -1;
+            i += 2 + length;
+            continue;
+        }
+        // Entropy data runs to the first FF that is not stuffing (FF 00), a restart marker
+        // or fill (FF FF).
+        qsizetype end = i + 2 + length;
+        while (end + 1 < jpeg.size() &&
+               !(at(end) == 0xFF && at(end + 1) != 0x00 && at(end + 1) != 0xFF &&
+                 (at(end + 1) < 0xD0 || at(end + 1) > 0xD7)))
+            ++end;
+        scans.push_back({tables < 0 ? i : tables, i, end});
+        tables = -1;
+        i = end;
+    }
+    return scans;
+}
+
+// Tables that give every symbol a 16-bit code: all DC categories of 8-bit samples, all AC
+// run/size pairs, end of band and the zero run.
+void UseLongCodes(jpeg_compress_struct& cinfo) {
+    cinfo.optimize_coding = FALSE;
+    const auto fill = [&cinfo](JHUFF_TBL*& table, const std::vector<UINT8>& symbols) {
+        if (table == nullptr)
+            table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(&cinfo));
+        std::fill(std::begin(table->bits), std::end(table->bits), UINT8{0});
+        table->bits[16] = static_cast<UINT8>(symbols.size());
+        std::copy(symbols.begin(), symbols.end(), table->huffval);
+        table->sent_table = FALSE;
+    };
+    std::vector<UINT8> dc;
+    for (int size = 0; size <= 11; ++size)
+        dc.push_back(static_cast<UINT8>(size));
+    std::vector<UINT8> ac = {0x00, 0xF0};
+    for (int run = 0; run < 16; ++run)
+        for (int size = 1; size <= 10; ++size)
+            ac.push_back(static_cast<UINT8>(run << 4 | size));
+    for (int t = 0; t < 2; ++t) {
+        fill(cinfo.dc_huff_tbl_ptrs[t], dc);
+        fill(cinfo.ac_huff_tbl_ptrs[t], ac);
+    }
+}
+
+} // namespace
+
+QByteArray Encode(const QImage& image, Coding coding, Colour colour) {
+    return EncodeWith(image, colour, 95, [coding](jpeg_compress_struct& cinfo) {
+        if (coding == Coding::Progressive)
+            jpeg_simple_progression(&cinfo);
+    });
+}
+
+QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Scan>& script,
+                       int quality, Entropy entropy) {
+    std::vector<jpeg_scan_info> scans;
+    for (const Scan& scan : script) {
+        jpeg_scan_info info{};
+        info.comps_in_scan = static_cast<int>(scan.components.size());
+        for (std::size_t c = 0; c < scan.components.size(); ++c)
+            info.component_index[c] = scan.components[c];
+        info.Ss = scan.ss;
+        info.Se = scan.se;
+        info.Ah = scan.ah;
+        info.Al = scan.al;
+        scans.push_back(info);
+    }
+    return EncodeWith(image, colour, quality, [&scans, entropy](jpeg_compress_struct& cinfo) {
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = static_cast<int>(scans.size());
+        cinfo.arith_code = entropy == Entropy::Arithmetic;
+        if (entropy == Entropy::LongHuffmanCodes)
+            UseLongCodes(cinfo);
+    });
+}
+
+QByteArray MaximalBlocks(QSize size, Entropy entropy) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long bytes = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &bytes);
+    cinfo.image_width = static_cast<JDIMENSION>(size.width());
+    cinfo.image_height = static_cast<JDIMENSION>(size.height());
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    cinfo.arith_code = entropy == Entropy::Arithmetic;
+    if (entropy == Entropy::LongHuffmanCodes)
+        UseLongCodes(cinfo);
+    const auto columns = static_cast<JDIMENSION>(size.width() / DCTSIZE);
+    const auto rows = static_cast<JDIMENSION>(size.height() / DCTSIZE);
+    jvirt_barray_ptr coefficients[1] = {(*cinfo.mem->request_virt_barray)(
+        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, TRUE, columns, rows, 1)};
+    jpeg_write_coefficients(&cinfo, coefficients);
+    const JCOEF largest = entropy == Entropy::Arithmetic ? 16383 : 1023;
+    for (JDIMENSION row = 0; row < rows; ++row) {
+        JBLOCKARRAY line = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                            coefficients[0], row, 1, TRUE);
+        for (JDIMENSION column = 0; column < columns; ++column)
+            for (int k = 0; k < DCTSIZE2; ++k) {
+                // DC alternates between blocks so that every difference is large too.
+                const bool negative = k == 0 ? (row + column) % 2 != 0 : k % 2 != 0;
+                line[0][column][k] = static_cast<JCOEF>(negative ? -largest : largest);
+            }
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray result(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(bytes));
+    std::free(buffer);
+    return result;
+}
+
+QImage Noise(QSize size, std::uint32_t seed) {
+    QImage image(size, QImage::Format_RGB888);
+    std::uint32_t state = seed;
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < 3 * size.width(); ++x) {
+            state = state * 1664525u + 1013904223u; // a plain LCG; its high byte is noise enough
+            line[x] = static_cast<uchar>(state >> 24);
+        }
+    }
+    return image;
+}
+
 QByteArray WithClaimedSize(QByteArray jpeg, int width, int height) {
     const qsizetype at = FrameMarker(jpeg); // FF Cn, length (2), precision (1), height, width
     jpeg[at + 5] = static_cast<char>(height >> 8);
@@ -107,17 +258,41 @@ qsizetype StartOfScan(const QByteArray& jpeg) {
     return jpeg.indexOf(QByteArray("\xFF\xDA", 2));
 }
 
-QByteArray WithLastScanRepeated(const QByteArray& jpeg, int copies) {
-    // Entropy data escapes every FF, so the last FF DA is the last scan's header; the scan
-    // runs to the end-of-image marker.
-    const qsizetype last = jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2));
-    const qsizetype end = jpeg.size() - 2;
-    const QByteArray scan = jpeg.mid(last, end - last);
-    QByteArray result = jpeg.left(end);
+int ScanCount(const QByteArray& jpeg) {
+    return static_cast<int>(Scans(jpeg).size());
+}
+
+QByteArray WithScanRepeated(const QByteArray& jpeg, int index, int copies, bool withTables) {
+    const ScanPlace place = Scans(jpeg).at(static_cast<std::size_t>(index));
+    const qsizetype from = withTables ? place.tables : place.start;
+    const QByteArray scan = jpeg.mid(from, place.end - from);
+    QByteArray result = jpeg.left(place.end);
     for (int i = 0; i < copies; ++i)
         result += scan;
-    result += jpeg.right(2);
+    result += jpeg.mid(place.end);
     return result;
+}
+
+QByteArray RefinementFlood(QSize size, int refinements, bool noisy) {
+    QImage image = noisy ? Noise(size) : QImage(size, QImage::Format_RGB888);
+    if (!noisy)
+        image.fill(QColor(90, 90, 90));
+    const std::vector<Scan> script = {
+        {{0}, 0, 0, 0, 0},  // DC
+        {{0}, 1, 63, 0, 1}, // AC, all but the lowest bit
+        {{0}, 1, 63, 1, 0}, // AC, the lowest bit
+    };
+    const QByteArray jpeg = EncodeScans(image, Colour::Grey, script, noisy ? 100 : 95);
+    return WithScanRepeated(jpeg, 2, refinements - 1);
+}
+
+QByteArray ScanFlood(QSize size, int repeats, bool noisy) {
+    QImage image = noisy ? Noise(size) : QImage(size, QImage::Format_RGB888);
+    if (!noisy)
+        image.fill(QColor(90, 120, 150));
+    const QByteArray jpeg =
+        EncodeScans(image, Colour::Rgb, {{{0}}, {{1}}, {{2}}}, noisy ? 100 : 95);
+    return WithScanRepeated(jpeg, 0, repeats);
 }
 
 } // namespace lunivar::platform::testing_jpeg

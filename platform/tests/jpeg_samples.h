@@ -1,10 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Small JPEG files made on the spot with libjpeg, and surgery on their markers.
+// Small JPEG files made on the spot with libjpeg, surgery on their markers, and files made
+// to cost a decoder as much as possible.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
 
 namespace lunivar::platform::testing_jpeg {
 
@@ -16,6 +21,28 @@ enum class Colour { Rgb, Grey, Cmyk };
 QByteArray Encode(const QImage& image, Coding coding = Coding::Baseline,
                   Colour colour = Colour::Rgb);
 
+// One scan of a script: the components it codes (indexes into the frame), its spectral
+// band and its successive-approximation bits. A script whose every scan has the full band
+// and no approximation is sequential; any other is progressive.
+struct Scan {
+    std::vector<int> components;
+    int ss = 0;
+    int se = 63;
+    int ah = 0;
+    int al = 0;
+};
+
+// How the coefficients are coded: Huffman codes fitted to the data, Huffman codes all 16
+// bits long (the decoder's slowest path for every symbol), or arithmetic coding.
+enum class Entropy { Huffman, LongHuffmanCodes, Arithmetic };
+
+// The image encoded at the given quality with the given scans.
+QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Scan>& script,
+                       int quality = 95, Entropy entropy = Entropy::Huffman);
+
+// Pixels with no structure: every DCT coefficient non-zero, the costliest data to decode.
+QImage Noise(QSize size, std::uint32_t seed = 1);
+
 // The file with its frame header (SOFn) claiming another size.
 QByteArray WithClaimedSize(QByteArray jpeg, int width, int height);
 
@@ -25,7 +52,30 @@ QByteArray WithFrameMarker(QByteArray jpeg, unsigned char marker);
 // The offset of the first start-of-scan marker.
 qsizetype StartOfScan(const QByteArray& jpeg);
 
-// The file with its last scan repeated `copies` more times before the end marker.
-QByteArray WithLastScanRepeated(const QByteArray& jpeg, int copies);
+// The number of scans in the file.
+int ScanCount(const QByteArray& jpeg);
+
+// The file with scan `index` (from 0) followed by `copies` copies of itself. Each copy
+// brings the table segments that stand right in front of the scan when `withTables`, and
+// uses the tables in force when not.
+QByteArray WithScanRepeated(const QByteArray& jpeg, int index, int copies, bool withTables = false);
+
+// A grey picture whose every coefficient has the largest magnitude the coding takes (AC
+// 1023 for Huffman codes, 16383 for arithmetic coding), with alternating signs: the most
+// decoding work one block can hold. Width and height are multiples of 8.
+QByteArray MaximalBlocks(QSize size, Entropy entropy);
+
+// Floods: files whose decoding work grows with the number of scans while the file stays
+// small. Each scan goes over every block of the picture again.
+
+// A grey progressive picture: DC, then the AC band at half precision, then `refinements`
+// refinement scans of the whole AC band (the first one genuine, the rest its copies). On a
+// plain picture each refinement is a single end-of-band run; on noise it carries a
+// correction bit for every coefficient.
+QByteArray RefinementFlood(QSize size, int refinements, bool noisy = false);
+
+// A sequential three-component picture (4:2:0) coded one component per scan, the first
+// (luma) scan followed by `repeats` copies of itself.
+QByteArray ScanFlood(QSize size, int repeats, bool noisy = false);
 
 } // namespace lunivar::platform::testing_jpeg

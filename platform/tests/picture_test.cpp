@@ -86,6 +86,7 @@ TEST_F(PictureTest, LoadFailuresGiveTheirMessages) {
     Write("images/soi.jpg", QByteArray("\xFF\xD8", 2));
     Write("images/cut.jpg", good.left(StartOfScan(good)));
     Write("images/lossless.jpg", WithFrameMarker(good, 0xC3));
+    Write("images/empty.jpg", QByteArray());
     ASSERT_TRUE(QDir().mkdir("images/folder.jpg"));
     ASSERT_EQ(::mkfifo("images/fifo.jpg", 0600), 0); // opening it for reading must not wait
 
@@ -101,6 +102,7 @@ TEST_F(PictureTest, LoadFailuresGiveTheirMessages) {
         {"images\\good", "Cannot open file images\\good"},
         {"images.jpg\\good", "Cannot open file images.jpg\\good"},
         {"images\\text.jpg", JpegError(JERR_NO_SOI)},
+        {"images\\empty.jpg", JpegError(JERR_INPUT_EMPTY)},
         {"images\\soi.jpg", JpegError(JERR_NO_IMAGE)},
         {"images\\cut.jpg", JpegError(JERR_SOF_NO_SOS)},
         {"images\\lossless.jpg", JpegError(JERR_SOF_UNSUPPORTED)},
@@ -148,6 +150,35 @@ TEST_F(PictureTest, FewerBytesThanTheSizeIsAStreamReadError) {
     }
 }
 
+TEST_F(PictureTest, AFileLargerThanTheCapIsRefusedUnread) {
+    // Sparse files: their size costs no disk. Padding after the end-of-image marker is never
+    // parsed, so the file at the cap is a good picture; one byte more and it is not read (were
+    // it read, its zeros would be a JPEG error, or no memory).
+    const QByteArray good = Encode(Plain(32, 32, Qt::red));
+    const struct {
+        const char* name;
+        long long size;
+        bool loads;
+    } cases[] = {
+        {"at_cap.jpg", JpegPicture::kMaxFileSize, true},
+        {"over_cap.jpg", JpegPicture::kMaxFileSize + 1, false},
+        {"two_gib.jpg", 2LL * 1024 * 1024 * 1024, false},
+    };
+    for (const auto& c : cases) {
+        const QString path = QStringLiteral("images/") + c.name;
+        Write(path, good);
+        ASSERT_TRUE(QFile::resize(path, c.size)) << c.name;
+        const std::string asBuilt = std::string("images\\") + c.name;
+        try {
+            EXPECT_EQ(JpegPicture::LoadFromFile(asBuilt)->width(), 32) << c.name;
+            EXPECT_TRUE(c.loads) << c.name << " loaded";
+        } catch (const EPictureError& error) {
+            EXPECT_FALSE(c.loads) << c.name << ": " << error.what();
+            EXPECT_EQ(error.what(), "Cannot open file " + asBuilt);
+        }
+    }
+}
+
 TEST_F(PictureTest, HeaderFactsAndAnyCaseOfTheExtension) {
     const QImage image = Plain(120, 80, Qt::red);
     Write("images/baseline.JPG", Encode(image));
@@ -164,7 +195,6 @@ TEST_F(PictureTest, HeaderFactsAndAnyCaseOfTheExtension) {
     };
     for (const auto& c : cases) {
         const auto picture = JpegPicture::LoadFromFile(c.path);
-        EXPECT_FALSE(picture->isEmpty()) << c.path;
         EXPECT_EQ(picture->width(), 120) << c.path;
         EXPECT_EQ(picture->height(), 80) << c.path;
         EXPECT_EQ(picture->isGrayscale(), c.grey) << c.path;
@@ -214,37 +244,28 @@ TEST_F(PictureTest, GreyAndCmykPicturesDrawInTheirColours) {
 TEST_F(PictureTest, AFailedLoadKeepsThePreviousPicture) {
     Write("images/good.jpg", Encode(Plain(100, 100, Qt::red)));
     Write("images/text.jpg", "text");
+    Write("images/empty.jpg", QByteArray());
     box.loadFromFile("images\\good.jpg");
     const JpegPicture* before = box.picture();
-    for (const char* bad : {"images\\text.jpg", "images\\missing.jpg"}) {
+    for (const char* bad : {"images\\text.jpg", "images\\empty.jpg", "images\\missing.jpg"}) {
         EXPECT_THROW(box.loadFromFile(bad), EPictureError) << bad;
         EXPECT_EQ(box.picture(), before) << bad;
         EXPECT_TRUE(Near(Shown().pixelColor(50, 50), Qt::red)) << bad;
     }
 }
 
-TEST_F(PictureTest, AnEmptyFileReplacesThePictureWithNothing) {
-    Write("images/good.jpg", Encode(Plain(100, 100, Qt::red)));
-    Write("images/empty.jpg", QByteArray());
-    box.loadFromFile("images\\good.jpg");
-    box.loadFromFile("images\\empty.jpg");
-    ASSERT_NE(box.picture(), nullptr);
-    EXPECT_TRUE(box.picture()->isEmpty());
-    const QImage shown = Shown();
-    EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::black));
-    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::black));
-}
-
-TEST_F(PictureTest, AHeaderClaiming65000SquareDecodesOnlyTheBox) {
-    // A 48 x 48 red picture whose frame header claims 65,000 x 65,000: the data runs out
-    // after the first MCUs, and libjpeg fills the rest with mid-grey.
-    const QByteArray huge = WithClaimedSize(Encode(Plain(48, 48, Qt::red)), 65000, 65000);
-    Write("images/huge.jpg", huge);
-    box.loadFromFile("images\\huge.jpg");
-    EXPECT_EQ(box.picture()->width(), 65000);
-    EXPECT_EQ(box.picture()->height(), 65000);
+TEST_F(PictureTest, AHeaderClaimingALargerSizeDecodesOnlyTheBox) {
+    // A 48 x 48 red picture whose frame header claims 2,000 x 2,000: the data runs out
+    // after the first MCUs, and libjpeg fills the rest with mid-grey. Only the rows the box
+    // shows are decoded.
+    const QByteArray large = WithClaimedSize(Encode(Plain(48, 48, Qt::red)), 2000, 2000);
+    Write("images/large.jpg", large);
+    box.loadFromFile("images\\large.jpg");
+    EXPECT_EQ(box.picture()->width(), 2000);
+    EXPECT_EQ(box.picture()->height(), 2000);
     const QImage shown = Shown();
     EXPECT_FALSE(box.picture()->decodeFailed());
+    EXPECT_EQ(box.picture()->decodeWork(), 7 * 125 * 6); // 7 MCU rows of 125 MCUs
     EXPECT_TRUE(Near(shown.pixelColor(2, 2), Qt::red));
     EXPECT_TRUE(Near(shown.pixelColor(90, 90), QColor(128, 128, 128))); // decoded, not black
     EXPECT_EQ(box.picture()->visiblePart(QSize(100, 100)).size(), QSize(100, 100));
@@ -268,13 +289,103 @@ TEST_F(PictureTest, ScansBeyondTheBoundStopTheDecode) {
         bool fails;
     } cases[] = {{500, false}, {1100, true}};
     for (const auto& c : cases) {
-        box.setPicture(JpegPicture::LoadFromMemory(WithLastScanRepeated(progressive, c.copies)));
+        box.setPicture(JpegPicture::LoadFromMemory(
+            WithScanRepeated(progressive, ScanCount(progressive) - 1, c.copies)));
         const QImage shown = Shown();
         EXPECT_EQ(box.picture()->decodeFailed(), c.fails) << c.copies << " extra scans";
         if (c.fails)
             EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::black));
         else
             EXPECT_TRUE(Near(shown.pixelColor(8, 8), Qt::red)) << c.copies << " extra scans";
+    }
+}
+
+// The work a decode is charged: every block of every scan, an arithmetic-coded block several
+// times over, and of a single-scan file only the rows the box shows.
+TEST_F(PictureTest, DecodeWorkCountsEveryBlockOfEveryScan) {
+    const QImage red = Plain(100, 100, Qt::red);
+    const struct {
+        const char* what;
+        QByteArray jpeg;
+        long long work;
+    } cases[] = {
+        {"colour, 7 x 7 MCUs of 6 blocks", Encode(red), 294},
+        {"grey, 13 x 13 blocks", Encode(red, Coding::Baseline, Colour::Grey), 169},
+        {"colour progressive: 2 DC scans of 294 blocks, 4 luma AC scans of 169, 4 chroma of 49",
+         Encode(red, Coding::Progressive), 2 * 294 + 4 * 169 + 4 * 49},
+        {"grey 100 x 400, of which the box shows 13 block rows",
+         Encode(Plain(100, 400, Qt::red), Coding::Baseline, Colour::Grey), 169},
+        {"arithmetic-coded colour",
+         EncodeScans(red, Colour::Rgb, {Scan{{0, 1, 2}}}, 95, Entropy::Arithmetic),
+         294 * JpegPicture::kArithmeticBlockWork},
+        {"refinement flood: 12 scans of 256 blocks", RefinementFlood({128, 128}, 10), 12 * 256},
+        {"scan flood: 10 luma scans of 256 blocks, 2 chroma of 64", ScanFlood({128, 128}, 9),
+         10 * 256 + 2 * 64},
+    };
+    for (const auto& c : cases) {
+        box.setPicture(JpegPicture::LoadFromMemory(c.jpeg));
+        Shown();
+        EXPECT_FALSE(box.picture()->decodeFailed()) << c.what;
+        EXPECT_EQ(box.picture()->decodeWork(), c.work) << c.what;
+    }
+}
+
+// Up to the budget a picture draws; a scan or a block row more and it draws nothing at all,
+// not even the rows that a single-scan file had already given.
+TEST_F(PictureTest, APictureOverTheWorkBudgetDrawsBlack) {
+    const QColor light(200, 200, 200);
+    const auto greyRows = [&light](int width, Entropy entropy) { // 13 block rows
+        return EncodeScans(Plain(width, 104, light), Colour::Grey, {Scan{{0}}}, 95, entropy);
+    };
+    const struct {
+        const char* what;
+        QByteArray jpeg;
+        bool draws;
+    } cases[] = {
+        {"32 scans of 256 blocks", RefinementFlood({128, 128}, 30), true},
+        {"33 scans of 256 blocks", RefinementFlood({128, 128}, 31), false},
+        {"13 rows of 630 blocks", greyRows(5040, Entropy::Huffman), true},
+        {"13 rows of 631 blocks", greyRows(5048, Entropy::Huffman), false},
+        {"13 rows of 78 arithmetic-coded blocks", greyRows(624, Entropy::Arithmetic), true},
+        {"13 rows of 79 arithmetic-coded blocks", greyRows(632, Entropy::Arithmetic), false},
+    };
+    for (const auto& c : cases) {
+        box.setPicture(JpegPicture::LoadFromMemory(c.jpeg));
+        const QImage shown = Shown();
+        EXPECT_LE(box.picture()->decodeWork(), JpegPicture::kMaxDecodeWork) << c.what;
+        EXPECT_EQ(box.picture()->decodeFailed(), !c.draws) << c.what;
+        if (c.draws) {
+            EXPECT_NE(shown.pixelColor(5, 5), QColor(Qt::black)) << c.what;
+        } else {
+            EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::black)) << c.what;
+            EXPECT_EQ(shown.pixelColor(60, 60), QColor(Qt::black)) << c.what;
+        }
+    }
+}
+
+// Files made to cost as much decoding as their headers allow, each small: the decode stops
+// within the budget, whatever the header claims or the scans repeat.
+TEST_F(PictureTest, CraftedFilesStayWithinTheWorkBudget) {
+    const struct {
+        const char* what;
+        QByteArray jpeg;
+    } cases[] = {
+        {"2896 square grey, DC and 999 refinement scans of end-of-band runs",
+         RefinementFlood({2896, 2896}, 999)},
+        {"128 square noise, 1000 scans", RefinementFlood({128, 128}, 998, true)},
+        {"sequential, 998 luma scans", ScanFlood({128, 128}, 997)},
+        {"header claiming 65,000 square",
+         WithClaimedSize(Encode(Plain(48, 48, Qt::red)), 65000, 65000)},
+        {"largest coefficients, Huffman", MaximalBlocks({5120, 104}, Entropy::Huffman)},
+        {"largest coefficients, 16-bit codes",
+         MaximalBlocks({5120, 104}, Entropy::LongHuffmanCodes)},
+        {"largest coefficients, arithmetic", MaximalBlocks({640, 104}, Entropy::Arithmetic)},
+    };
+    for (const auto& c : cases) {
+        box.setPicture(JpegPicture::LoadFromMemory(c.jpeg));
+        EXPECT_EQ(Shown().pixelColor(5, 5), QColor(Qt::black)) << c.what;
+        EXPECT_TRUE(box.picture()->decodeFailed()) << c.what;
+        EXPECT_LE(box.picture()->decodeWork(), JpegPicture::kMaxDecodeWork) << c.what;
     }
 }
 
@@ -288,12 +399,17 @@ TEST_F(PictureTest, DamagedDataDrawsWhatDecodedAndNeverThrows) {
 }
 
 TEST_F(PictureTest, LoadFromMemoryChecksTheHeaderToo) {
-    EXPECT_TRUE(JpegPicture::LoadFromMemory(QByteArray())->isEmpty());
-    try {
-        JpegPicture::LoadFromMemory("GIF89a");
-        ADD_FAILURE() << "loaded";
-    } catch (const EPictureError& error) {
-        EXPECT_EQ(error.what(), JpegError(JERR_NO_SOI));
+    const struct {
+        QByteArray bytes;
+        int code;
+    } cases[] = {{QByteArray(), JERR_INPUT_EMPTY}, {"GIF89a", JERR_NO_SOI}};
+    for (const auto& c : cases) {
+        try {
+            JpegPicture::LoadFromMemory(c.bytes);
+            ADD_FAILURE() << c.code << ": loaded";
+        } catch (const EPictureError& error) {
+            EXPECT_EQ(error.what(), JpegError(c.code));
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/picture_box.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <cstdio>
@@ -62,7 +63,12 @@ TEST_F(DisplayTest, ShowsJulianDateDayOfYearPictureAndName) {
 
 TEST_F(DisplayTest, MissingImagesFolderShowsOneErrorAndKeepsPictureAndPlaceholder) {
     removeImages();
+    // The picture stored with the window is a real one: an empty picture is not accepted.
     const platform::JpegPicture* initial = form_->MoonImage->picture();
+    ASSERT_NE(initial, nullptr);
+    EXPECT_EQ(initial->width(), 100);
+    EXPECT_FALSE(initial->visiblePart(QSize(100, 100)).isNull());
+    EXPECT_FALSE(initial->decodeFailed());
     showAndActivate();
     ASSERT_EQ(errors_.size(), 1);
     EXPECT_EQ(errors_.front().toStdString(),
@@ -74,7 +80,7 @@ TEST_F(DisplayTest, MissingImagesFolderShowsOneErrorAndKeepsPictureAndPlaceholde
     EXPECT_NE(form_->DOYValueLabel->text(), "DOY");
 }
 
-TEST_F(DisplayTest, NonJpegPictureGivesTheDecodersCodeAndKeepsThePreviousPicture) {
+TEST_F(DisplayTest, AFileThatIsNoPictureKeepsThePreviousPictureAndName) {
     const TDateTime utc = EncodeMoment(2001, 1, 1, 0, 0, 0, 0); // index 12
     ShowMoment(*form_, utc, utc);
     const platform::JpegPicture* shown = form_->MoonImage->picture();
@@ -82,16 +88,33 @@ TEST_F(DisplayTest, NonJpegPictureGivesTheDecodersCodeAndKeepsThePreviousPicture
 
     const TDateTime later = utc + 0.2; // same index, same file
     ASSERT_EQ(PhaseIndexOf(LunationFractionAt(later, MoonEpoch).LunationFraction), 12);
-    writeFile(QStringLiteral("images/moonphase12.jpg"), "just some text\n");
-    try {
-        ShowMoment(*form_, later, later);
-        ADD_FAILURE() << "a text file loaded as a picture";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(JERR_NO_SOI));
+    const QString file = QStringLiteral("images/moonphase12.jpg");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 size; // the file grown to this size, sparse, when not 0
+        std::string message;
+    } cases[] = {
+        {"text", "just some text\n", 0, "JPEG error #" + std::to_string(JERR_NO_SOI)},
+        {"empty", {}, 0, "JPEG error #" + std::to_string(JERR_INPUT_EMPTY)},
+        {"a gigabyte", JpegOfSize(100, 100), qint64{1} << 30,
+         "Cannot open file images\\moonphase12.jpg"},
+    };
+    for (const auto& c : cases) {
+        writeFile(file, c.bytes);
+        if (c.size != 0) {
+            ASSERT_TRUE(QFile::resize(file, c.size));
+        }
+        try {
+            ShowMoment(*form_, later, later);
+            ADD_FAILURE() << c.what << ": loaded as a picture";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+        }
+        EXPECT_EQ(form_->MoonImage->picture(), shown) << c.what;
+        EXPECT_EQ(form_->PhaseLabel->text(), name) << c.what;
+        EXPECT_EQ(form_->JDValueLabel->text(), "2451910.7000") << c.what; // already updated
     }
-    EXPECT_EQ(form_->MoonImage->picture(), shown);
-    EXPECT_EQ(form_->PhaseLabel->text(), name);
-    EXPECT_EQ(form_->JDValueLabel->text(), "2451910.7000"); // already updated
 }
 
 TEST_F(DisplayTest, RereadsThePictureAtEveryUpdate) {

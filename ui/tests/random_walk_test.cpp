@@ -419,7 +419,7 @@ protected:
         }
         case Damage::Empty:
             write({});
-            load = Load{true, QImage(), {}, 1};
+            load.error = Exactly(QStringLiteral("JPEG error #%1.").arg(JERR_INPUT_EMPTY));
             break;
         case Damage::Folder:
             QFile::remove(path);
