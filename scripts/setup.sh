@@ -5,12 +5,15 @@
 # Usage: scripts/setup.sh [run|test|fuzz]
 set -euo pipefail
 
+# help2man: every build configures the manual page, made from the program's --help.
 common=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev libjpeg62-turbo-dev
-        libx11-dev fonts-liberation tzdata)
-run_only=(xvfb xauth x11vnc iproute2)
+        libx11-dev fonts-liberation tzdata help2man)
+# qt6-wayland: on a Wayland desktop the window opens as a Wayland client.
+run_only=(xvfb xauth x11vnc iproute2 qt6-wayland)
 test_only=(libgtest-dev libgmock-dev libbenchmark-dev clang-format
            xvfb xauth x11vnc iproute2 x11-apps x11-utils xdotool python3 imagemagick
-           desktop-file-utils appstream dpkg-dev file)
+           desktop-file-utils appstream dpkg-dev file
+           reuse lintian man-db weston qt6-wayland)
 fuzz_only=(clang libclang-rt-14-dev python3)
 
 case "${1:-test}" in

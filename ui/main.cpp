@@ -2,13 +2,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/application.h"
 #include "ui/about_box.h"
+#include "ui/command_line.h"
 #include "ui/form1.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(LUNIVAR_VERSION));
+    lunivar::ui::CommandLine commandLine;
+    const lunivar::ui::Request request = commandLine.read(lunivar::ui::ArgumentsOf(argc, argv));
+    if (request != lunivar::ui::Request::OpenWindow) {
+        // No display is needed for what is not the window.
+        const QCoreApplication core(argc, argv);
+        return lunivar::ui::Answer(commandLine.replyTo(request));
+    }
+
     lunivar::platform::Application app(argc, argv);
     lunivar::platform::Application::setProgramIcon(QIcon(QStringLiteral(":/lunivar.png")));
+    // Wayland has no window icons: the desktop finds the launcher, and its icon, by this id.
+    lunivar::platform::Application::setDesktopFileName(QStringLiteral("org.lunivar.Lunivar"));
 
     lunivar::ui::TForm1 form;
     lunivar::ui::Form1 = &form;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Lunivar developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs into a scratch prefix and checks the launcher, the AppStream entry and the icons
-# with the validators; builds the Debian package and checks its dependencies; then starts
-# the packaged program from its launcher's working directory under Xvfb.
+# Installs into a scratch prefix and checks the launcher, the AppStream entry, the icons and
+# the manual page with the validators; builds the Debian package, checks its dependencies and
+# has lintian check the rest; then starts the packaged program from its launcher's working
+# directory under Xvfb.
 #
 # With LUNIVAR_TEST_INSTALL_DEB=1 (CI, on a machine of its own) the package is really
 # installed with apt-get and removed again; otherwise apt-get only simulates the install
@@ -46,6 +47,14 @@ colours=$(convert "$root/share/icons/hicolor/256x256/apps/org.lunivar.Lunivar.pn
     -sample 32x32 -scale 256x256 - | compare -metric AE - \
     "$root/share/icons/hicolor/256x256/apps/org.lunivar.Lunivar.png" null: 2>&1 || true)
 [[ $colours == 0 ]] || fail "the 256 x 256 icon is not a pixel-exact enlargement ($colours)"
+# The manual page: groff renders it without a warning, and its NAME line is what apropos
+# will show.
+manual=$root/share/man/man1/lunivar.1.gz
+warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null) || fail "man -l $manual"
+[[ -z $warnings ]] || fail "groff warns about the manual page: $warnings"
+whatis=$(lexgrog "$manual") || fail "lexgrog finds no NAME section"
+[[ $whatis == *'"lunivar - Julian Date, day of the year and Moon phase for any moment"' ]] \
+    || fail "manual page's NAME: $whatis"
 echo "installed into $prefix: validators pass"
 
 # 2. The Debian package, dependencies computed from the binary.
@@ -55,6 +64,14 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *libqt6widgets6* && $depends == *libjpeg62-turbo* && $depends == *libicu* ]] \
     || fail "the package's dependencies lack Qt, libjpeg or ICU"
+[[ $(dpkg-deb -f "$deb" Recommends) == qt6-wayland ]] || fail "the package does not recommend qt6-wayland"
+# The changelog's latest entry is this version (lintian does not compare them).
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lunivar/changelog.gz | gzip -d \
+    >"$scratch/changelog"
+logged=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
+[[ $logged == $(dpkg-deb -f "$deb" Version) ]] || fail "the changelog's latest version is $logged"
+# Debian's own checks: no error and no warning; informational tags are shown, not fatal.
+lintian --fail-on error,warning --display-info "$deb" || fail "lintian"
 
 # 3. From the launcher's working directory.
 if [[ ${LUNIVAR_TEST_INSTALL_DEB:-0} == 1 ]]; then

@@ -1,0 +1,133 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/command_line.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace lunivar::ui {
+
+namespace {
+
+const QString kDescription =
+    QStringLiteral("Julian Date, day of the year and Moon phase for any moment.");
+
+struct ToolkitOption {
+    const char* name;
+    const char* valueName; // nullptr: a switch
+    const char* description;
+};
+
+// The options that Qt's application objects (core, GUI, widgets, and the X11 plug-in) take
+// out of argv. They are parsed here only so that they count as known; Qt acts on them.
+// Qt accepts each with one dash or two; "-style=x" and "-stylesheet=x" also in one word.
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"platform", "name", "Window system plug-in: xcb, wayland, offscreen, ..."},
+    {"platformpluginpath", "path", "Another folder to look for window system plug-ins in."},
+    {"platformtheme", "name", "Platform theme plug-in."},
+    {"plugin", "name", "Loads another input plug-in."},
+    {"qwindowgeometry", "geometry", "Size and place of the first window (WxH+X+Y)."},
+    {"qwindowtitle", "title", "Title of the first window."},
+    {"qwindowicon", "icon", "Icon of the windows: a file or an icon theme name."},
+    {"reverse", nullptr, "Lays the windows out from right to left."},
+    {"session", "id", "Restores a session; the session manager passes it."},
+    {"testability", nullptr, "Loads Qt's testability driver."},
+    {"style", "style", "Widget style: Fusion, Windows, ..."},
+    {"stylesheet", "file", "Applies a style sheet."},
+    {"widgetcount", nullptr, "Tells at exit how many widgets are left."},
+    {"display", "display", "On X11: the display to connect to."},
+    {"geometry", "geometry", "On X11: as -qwindowgeometry."},
+    {"title", "title", "On X11: as -qwindowtitle."},
+    {"icon", "icon", "On X11: as -qwindowicon."},
+    {"name", "name", "On X11: the instance name of the windows' class."},
+    {"visual", "id", "On X11: the visual of the windows."},
+    {"nograb", nullptr, "On X11: never grabs the mouse or the keyboard."},
+    {"dograb", nullptr, "On X11: grabs them even under a debugger."},
+};
+
+// Declares every option; the toolkit's are listed only in the help that asks for them.
+void DeclareOptions(QCommandLineParser& parser, bool listToolkitOptions) {
+    // Qt's own spelling: "-platform xcb" is one option with a value, not -p -l -a ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(kDescription);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const ToolkitOption& entry : kToolkitOptions) {
+        QCommandLineOption option(QString::fromLatin1(entry.name),
+                                  QString::fromLatin1(entry.description));
+        if (entry.valueName != nullptr)
+            option.setValueName(QString::fromLatin1(entry.valueName));
+        if (!listToolkitOptions)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+} // namespace
+
+CommandLine::CommandLine() {
+    DeclareOptions(parser_, false);
+}
+
+Request CommandLine::read(const QStringList& arguments) {
+    if (!parser_.parse(arguments))
+        return Request::Reject;
+    if (!parser_.positionalArguments().isEmpty())
+        return Request::Reject;
+    // Qt's order: the version before the help.
+    if (parser_.isSet(QStringLiteral("version")))
+        return Request::ShowVersion;
+    if (parser_.isSet(QStringLiteral("help")))
+        return Request::ShowHelp;
+    if (parser_.isSet(QStringLiteral("help-all")))
+        return Request::ShowHelpAll;
+    return Request::OpenWindow;
+}
+
+Reply CommandLine::replyTo(Request request) const {
+    const QString program = QCoreApplication::applicationName();
+    switch (request) {
+    case Request::ShowHelp:
+        return {parser_.helpText(), {}, 0};
+    case Request::ShowHelpAll: {
+        QCommandLineParser all;
+        DeclareOptions(all, true);
+        return {all.helpText(), {}, 0};
+    }
+    case Request::ShowVersion:
+        return {program + QLatin1Char(' ') + QCoreApplication::applicationVersion() +
+                    QLatin1Char('\n'),
+                {},
+                0};
+    case Request::Reject: {
+        QString problem = parser_.errorText();
+        if (problem.isEmpty())
+            problem = QStringLiteral("Unexpected argument '%1'.")
+                          .arg(parser_.positionalArguments().constFirst());
+        return {{},
+                program + QStringLiteral(": ") + problem + QStringLiteral("\n\n") +
+                    parser_.helpText(),
+                kUsageErrorStatus};
+    }
+    case Request::OpenWindow:
+        break;
+    }
+    return {{}, {}, 0};
+}
+
+QStringList ArgumentsOf(int argc, const char* const* argv) {
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+int Answer(const Reply& reply) {
+    std::fputs(reply.out.toLocal8Bit().constData(), stdout);
+    std::fputs(reply.err.toLocal8Bit().constData(), stderr);
+    return reply.status;
+}
+
+} // namespace lunivar::ui

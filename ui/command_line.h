@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line: what it asks for is decided before the application object exists, since
+// that object connects to a display, and help2man and CI ask for help without one.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+namespace lunivar::ui {
+
+// What the program does for a command line. Everything but OpenWindow runs without a
+// display.
+enum class Request {
+    OpenWindow,
+    ShowHelp,
+    ShowHelpAll, // the help with the toolkit's own options
+    ShowVersion,
+    Reject, // an unknown option, a missing value or an argument
+};
+
+// The exit status of a command-line mistake, as most command-line tools have it.
+inline constexpr int kUsageErrorStatus = 2;
+
+// A request answered without a window: what goes to standard output and to standard
+// error, and the exit status.
+struct Reply {
+    QString out;
+    QString err;
+    int status = 0;
+};
+
+class CommandLine {
+public:
+    CommandLine();
+
+    // Takes the arguments, the program first; gives what they ask for. Needs no application
+    // object. The toolkit's options (-platform, -style, -display, ...) are known here and
+    // left for the application object, which takes them out of argv when it is created.
+    Request read(const QStringList& arguments);
+
+    // Takes what read() returned, other than OpenWindow; gives the answer. A core application
+    // object must exist: the usage line names the program as it was started.
+    Reply replyTo(Request request) const;
+
+private:
+    QCommandLineParser parser_;
+};
+
+// The arguments of main() as strings.
+QStringList ArgumentsOf(int argc, const char* const* argv);
+
+// Writes the reply to standard output and standard error; gives its exit status.
+int Answer(const Reply& reply);
+
+} // namespace lunivar::ui
