@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <ctime>
 #include <langinfo.h>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lunivar::platform {
 
@@ -56,8 +58,8 @@ std::array<ClockReading, 2> ReadClock() {
 // ICU falls back silently where it cannot use TZ: to the zone of /etc/localtime for a
 // POSIX rule such as "IST-5:30", to Etc/Unknown for an empty TZ, and to a made-up fixed
 // zone (whose DST savings are an hour regardless) for other names it does not know. Its
-// zone stands only if its data knows the zone and gives the clock's offsets.
-bool DescribesTheClock(const icu::TimeZone& zone, const std::array<ClockReading, 2>& clock) {
+// zone is the clock's only if its data knows it and it is the one TZ names, when TZ is set.
+bool IsTheClocksZone(const icu::TimeZone& zone) {
     icu::UnicodeString id;
     zone.getID(id);
     icu::UnicodeString canonical;
@@ -66,6 +68,24 @@ bool DescribesTheClock(const icu::TimeZone& zone, const std::array<ClockReading,
     icu::TimeZone::getCanonicalID(id, canonical, isSystemZone, status);
     if (U_FAILURE(status) || !isSystemZone)
         return false;
+    const char* tz = std::getenv("TZ");
+    if (tz == nullptr)
+        return true; // both read /etc/localtime
+    std::string_view name(tz);
+    if (!name.empty() && name.front() == ':')
+        name.remove_prefix(1);
+    icu::UnicodeString named;
+    UBool namedIsSystemZone = false;
+    icu::TimeZone::getCanonicalID(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                      name.data(), static_cast<std::int32_t>(name.size()))),
+                                  named, namedIsSystemZone, status);
+    return U_SUCCESS(status) && namedIsSystemZone && named == canonical;
+}
+
+// Whether ICU's data gives the clock's offsets at both readings: its data may be older than
+// the system's (ICU 72 does not know that Almaty moved to +05 in 2024).
+bool GivesTheClocksOffsets(const icu::TimeZone& zone, const std::array<ClockReading, 2>& clock) {
+    UErrorCode status = U_ZERO_ERROR;
     for (const ClockReading& reading : clock) {
         std::int32_t raw = 0;
         std::int32_t dst = 0;
@@ -134,7 +154,16 @@ TimeZoneRecord ReadZoneRecord() {
     // one cached at its first use.
     const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
     const std::array<ClockReading, 2> clock = ReadClock();
-    return DescribesTheClock(*zone, clock) ? RecordFromIcu(*zone) : RecordFromClock(clock);
+    if (!IsTheClocksZone(*zone))
+        return RecordFromClock(clock);
+    // The zone's names from ICU; its offsets from the clock where the two disagree.
+    TimeZoneRecord record = RecordFromIcu(*zone);
+    if (!GivesTheClocksOffsets(*zone, clock)) {
+        const TimeZoneRecord fromClock = RecordFromClock(clock);
+        record.Bias = fromClock.Bias;
+        record.DaylightBias = fromClock.DaylightBias;
+    }
+    return record;
 }
 
 void CopyZoneName(std::u16string_view name, char16_t (&field)[ZoneNameLength]) noexcept {

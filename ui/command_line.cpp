@@ -53,6 +53,19 @@ void DeclareOptions(QCommandLineParser& parser, bool listToolkitOptions) {
     parser.setApplicationDescription(kDescription);
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption({QStringLiteral("print"),
+                      QStringLiteral("Prints what the window would show, without opening it: "
+                                     "by default for now.")});
+    parser.addOption({QStringLiteral("local"),
+                      QStringLiteral("With --print: the local date and time, as typed into the "
+                                     "local pickers right after start-up."),
+                      QStringLiteral("YYYY-MM-DD hh:mm[:ss[.zzz]]")});
+    parser.addOption({QStringLiteral("utc"),
+                      QStringLiteral("With --print: the UTC date and time, as typed into the UTC "
+                                     "pickers right after start-up."),
+                      QStringLiteral("YYYY-MM-DD hh:mm[:ss[.zzz]]")});
+    parser.addOption({QStringLiteral("json"),
+                      QStringLiteral("With --print: one JSON object instead of lines.")});
     for (const ToolkitOption& entry : kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(entry.name),
                                   QString::fromLatin1(entry.description));
@@ -71,10 +84,22 @@ CommandLine::CommandLine() {
 }
 
 Request CommandLine::read(const QStringList& arguments) {
+    problem_.clear();
     if (!parser_.parse(arguments))
         return Request::Reject;
     if (!parser_.positionalArguments().isEmpty())
         return Request::Reject;
+    const bool print = parser_.isSet(QStringLiteral("print"));
+    for (const char* option : {"local", "utc", "json"}) {
+        if (!print && parser_.isSet(QString::fromLatin1(option))) {
+            problem_ = QStringLiteral("--%1 goes with --print.").arg(QString::fromLatin1(option));
+            return Request::Reject;
+        }
+    }
+    if (parser_.isSet(QStringLiteral("local")) && parser_.isSet(QStringLiteral("utc"))) {
+        problem_ = QStringLiteral("--local and --utc cannot be given together.");
+        return Request::Reject;
+    }
     // Qt's order: the version before the help.
     if (parser_.isSet(QStringLiteral("version")))
         return Request::ShowVersion;
@@ -82,7 +107,17 @@ Request CommandLine::read(const QStringList& arguments) {
         return Request::ShowHelp;
     if (parser_.isSet(QStringLiteral("help-all")))
         return Request::ShowHelpAll;
-    return Request::OpenWindow;
+    return print ? Request::Print : Request::OpenWindow;
+}
+
+MomentRequest CommandLine::momentRequest() const {
+    MomentRequest request;
+    if (parser_.isSet(QStringLiteral("local")))
+        request.local = parser_.value(QStringLiteral("local"));
+    if (parser_.isSet(QStringLiteral("utc")))
+        request.utc = parser_.value(QStringLiteral("utc"));
+    request.json = parser_.isSet(QStringLiteral("json"));
+    return request;
 }
 
 Reply CommandLine::replyTo(Request request) const {
@@ -101,7 +136,7 @@ Reply CommandLine::replyTo(Request request) const {
                 {},
                 0};
     case Request::Reject: {
-        QString problem = parser_.errorText();
+        QString problem = problem_.isEmpty() ? parser_.errorText() : problem_;
         if (problem.isEmpty())
             problem = QStringLiteral("Unexpected argument '%1'.")
                           .arg(parser_.positionalArguments().constFirst());
@@ -111,6 +146,7 @@ Reply CommandLine::replyTo(Request request) const {
                 kUsageErrorStatus};
     }
     case Request::OpenWindow:
+    case Request::Print:
         break;
     }
     return {{}, {}, 0};

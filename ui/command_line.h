@@ -4,6 +4,8 @@
 // that object connects to a display, and help2man and CI ask for help without one.
 #pragma once
 
+#include "ui/moment_report.h"
+
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,7 @@ enum class Request {
     ShowHelp,
     ShowHelpAll, // the help with the toolkit's own options
     ShowVersion,
+    Print,  // what the window would show, printed
     Reject, // an unknown option, a missing value or an argument
 };
 
@@ -40,12 +43,16 @@ public:
     // left for the application object, which takes them out of argv when it is created.
     Request read(const QStringList& arguments);
 
-    // Takes what read() returned, other than OpenWindow; gives the answer. A core application
-    // object must exist: the usage line names the program as it was started.
+    // The moment and the form that --print asks for; valid after read() gave Print.
+    MomentRequest momentRequest() const;
+
+    // Takes what read() returned, other than OpenWindow and Print; gives the answer. A core
+    // application object must exist: the usage line names the program as it was started.
     Reply replyTo(Request request) const;
 
 private:
     QCommandLineParser parser_;
+    QString problem_; // a mistake the parser cannot see, such as --local without --print
 };
 
 // The arguments of main() as strings.

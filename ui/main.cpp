@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QTextStream>
 
 int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(LUNIVAR_VERSION));
@@ -15,6 +16,18 @@ int main(int argc, char* argv[]) {
     if (request != lunivar::ui::Request::OpenWindow) {
         // No display is needed for what is not the window.
         const QCoreApplication core(argc, argv);
+        if (request == lunivar::ui::Request::Print) {
+            QTextStream out(stdout);
+            QString failure;
+            QTextStream failureStream(&failure);
+            const int status =
+                lunivar::ui::PrintMoment(commandLine.momentRequest(), out, failureStream);
+            failureStream.flush();
+            // The program's name first, as for every other command-line mistake.
+            if (!failure.isEmpty())
+                QTextStream(stderr) << QCoreApplication::applicationName() << ": " << failure;
+            return status;
+        }
         return lunivar::ui::Answer(commandLine.replyTo(request));
     }
 

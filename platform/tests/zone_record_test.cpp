@@ -32,6 +32,11 @@ constexpr ZoneCase kZones[] = {
     {"UTC", 0, 0, u"UTC", u"UTC"},
     {"Asia/Kolkata", -330, 0, u"India Standard Time", u"India Daylight Time"},
     {"Asia/Kathmandu", -345, 0, u"Nepal Standard Time", u"Nepal Daylight Time"},
+    // Zones whose rules changed after ICU's data: ICU's names, the clock's offsets (+05 since
+    // 2024; no daylight time since 2022).
+    {"Asia/Almaty", -300, 0, u"Central Asia Standard Time", u"Central Asia Daylight Time"},
+    {"America/Mexico_City", 360, 0, u"Central Standard Time (Mexico)",
+     u"Central Daylight Time (Mexico)"},
     // POSIX rules, which ICU does not read: the C library's offsets and abbreviations.
     {"IST-5:30", -330, 0, u"IST", u"IST"},
     {"<+0545>-5:45", -345, 0, u"+0545", u"+0545"},

@@ -61,8 +61,14 @@ TEST_F(CommandLineTest, DecidesWhatTheArgumentsAskFor) {
         {{"--", "--help"}, Request::Reject},
         {{"-platform"}, Request::Reject}, // its value is missing
         {{"--version=2"}, Request::Reject},
-        // Options that another mode will have are not there yet.
-        {{"--print"}, Request::Reject},
+        // The printed report, and the options that only it takes.
+        {{"--print"}, Request::Print},
+        {{"--print", "--json", "--local", "2010-03-14 02:30"}, Request::Print},
+        {{"--print", "--utc=2010-03-14 02:30"}, Request::Print},
+        {{"--print", "--local", "2010-03-14 02:30", "--utc", "2010-03-14 02:30"}, Request::Reject},
+        {{"--json"}, Request::Reject},
+        {{"--local", "2010-03-14 02:30"}, Request::Reject},
+        {{"--print", "--local"}, Request::Reject}, // its value is missing
     };
     for (const Case& c : cases) {
         CommandLine commandLine;
@@ -105,6 +111,7 @@ TEST_F(CommandLineTest, MistakesGoToStandardErrorWithTheUsageAndStatusTwo) {
         {{"--frobnicate", "-platform", "xcb"}, "lunivar: Unknown option 'frobnicate'.\n\n"},
         {{"tomorrow"}, "lunivar: Unexpected argument 'tomorrow'.\n\n"},
         {{"-style"}, "lunivar: Missing value after '-style'.\n\n"},
+        {{"--utc", "2010-03-14 02:30"}, "lunivar: --utc goes with --print.\n\n"},
     };
     for (const Case& c : cases) {
         const Reply reply = replyFor(c.options);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Lunivar developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real program's --help, --version and a wrong option, with no display at all: each
-# must answer and end with its own status, never try to open the window.
+# The real program's --help, --version, --print and wrong options, with no display at all:
+# each must answer and end with its own status, never try to open the window.
 # Usage: command_line_without_display.sh <lunivar binary> <expected version>
 set -euo pipefail
 binary=$1
@@ -29,4 +29,28 @@ run -platform xcb --no-such-option
 [[ $status == 2 && ! -s $out && $(head -1 "$err") == "lunivar: Unknown option 'no-such-option'." ]] \
     || fail "a wrong option: status $status, $(head -1 "$err")"
 grep -qx "Usage: $binary \[options\]" "$err" || fail "a wrong option: no usage on standard error"
+
+# --print, in New York: a known moment as lines and as JSON, then the two kinds of failure.
+export TZ=America/New_York
+run --print --local "2000-01-01 07:00"
+[[ $status == 0 && ! -s $err ]] || fail "--print: status $status, $(head -1 "$err")"
+grep -qx "UTC: 2000-01-01T12:00:00.000Z" "$out" || fail "--print: $(cat "$out")"
+grep -qx "Julian Date: 2451545.0000" "$out" || fail "--print: $(cat "$out")"
+grep -qx "Daylight saving: Standard Time" "$out" || fail "--print: $(cat "$out")"
+run --print --json --utc "2000-01-01 12:00"
+[[ $status == 0 ]] || fail "--print --json: status $status"
+python3 -c '
+import json, sys
+report = json.load(open(sys.argv[1]))
+assert report["local"] == "2000-01-01T07:00:00.000", report
+assert report["julianDate"] == "2451545.0000" and report["dayOfYear"] == 1, report
+assert report["picture"] == "images\\moonphase%d.jpg" % report["phaseIndex"], report
+' "$out" || fail "--print --json: $(cat "$out")"
+run --print --local "2010-02-29 12:00"
+[[ $status == 2 && ! -s $out && $(wc -l <"$err") == 1 ]] \
+    || fail "a date that does not exist: status $status, $(cat "$err")"
+grep -q "2010-02-29 is not a date" "$err" || fail "a date that does not exist: $(cat "$err")"
+run --print --local "9999-12-31 23:00"
+[[ $status == 1 && $(cat "$err") == "lunivar: Failed to set calendar date or time." ]] \
+    || fail "beyond the range: status $status, $(cat "$err")"
 echo "1 passed, 0 failed"
