@@ -6,6 +6,7 @@
 #include "platform/panel.h"
 #include "platform/placement.h"
 #include "ui/look.h"
+#include "ui/product.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -64,8 +65,8 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     const QFont sansSerif = SansSerif();
     const QFont arial = Arial();
-    ProductName = CreateLabel(Panel1, QStringLiteral("Lunivar"), {48, 8}, sansSerif, White);
-    Version = CreateLabel(Panel1, QStringLiteral("Version 2.0"), {48, 24}, sansSerif, White);
+    ProductName = CreateLabel(Panel1, ui::ProductName(), {48, 8}, sansSerif, White);
+    Version = CreateLabel(Panel1, VersionText(), {48, 24}, sansSerif, White);
     Copyright = CreateLabel(Panel1, QStringLiteral("Written by the Lunivar developers"), {8, 48},
                             sansSerif, White);
 

@@ -13,6 +13,7 @@
 #include "platform/placement.h"
 #include "platform/step_bar.h"
 #include "ui/look.h"
+#include "ui/product.h"
 
 #include <QEvent>
 #include <QFile>
@@ -88,7 +89,7 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(platform::Application::title());
+    setWindowTitle(ProgramTitle());
     setFixedSize(kClientWidth, kClientHeight);
     setFont(SansSerif());
     setAutoFillBackground(true);

@@ -23,7 +23,18 @@ inline QFont PixelFont(const QString& family, int pixelSize, bool bold) {
     return font;
 }
 
+// The windows' small sans-serif face is not installed on Linux, and fontconfig would fall
+// back to a much wider one for it: Qt takes the first installed face of this list instead,
+// each of the same metrics. (fontconfig itself maps Arial and Arial Narrow to Liberation.)
+inline void SubstituteMissingFonts() {
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+}
+
 inline QFont SansSerif(bool bold = false) {
+    // Before the first font of the family is made, that is before any is resolved.
+    [[maybe_unused]] static const bool substituted = (SubstituteMissingFonts(), true);
     return PixelFont(QStringLiteral("MS Sans Serif"), 11, bold);
 }
 

@@ -3,11 +3,13 @@
 #include "platform/application.h"
 #include "ui/about_box.h"
 #include "ui/form1.h"
+#include "ui/product.h"
 
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
     lunivar::platform::Application app(argc, argv);
+    lunivar::platform::Application::setTitle(lunivar::ui::ProgramTitle());
     lunivar::platform::Application::setProgramIcon(QIcon(QStringLiteral(":/lunivar.png")));
 
     lunivar::ui::TForm1 form;
