@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calendar/moon.h"
 #include "generate.h"
 #include "jpeg_io.h"
 
@@ -164,7 +165,7 @@ TEST(ImageGenerator, EncodesTheCommittedIconByteForByteWithItsLibraries) {
 }
 
 TEST(MoonPhasePictures, AreBaselineColourJpegsOfOneHundredPixels) {
-    for (int k = 0; k < lunivar::imagegen::kPhaseCount; ++k) {
+    for (int k = 0; k < lunivar::PhaseCount; ++k) {
         SCOPED_TRACE(k);
         const DecodedJpeg jpeg = decodePhase(k);
         EXPECT_EQ(jpeg.image.width, 100);
