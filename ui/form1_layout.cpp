@@ -41,20 +41,6 @@ platform::Panel* CreatePanel(QWidget* parent, const QRect& geometry,
     return panel;
 }
 
-platform::Label* CreateLabel(QWidget* parent, const QString& text, const QRect& geometry,
-                             const QFont& font, const QColor& textColor, const QColor& background,
-                             const QString& hint = QString()) {
-    auto* label = new platform::Label(text, parent);
-    label->setGeometry(geometry);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, textColor);
-    p.setColor(QPalette::Window, background);
-    label->setPalette(p);
-    label->setToolTip(hint);
-    return label;
-}
-
 platform::DateTimePicker* CreatePicker(QWidget* parent, platform::DateTimePicker::Kind kind,
                                        const QRect& geometry) {
     auto* picker = new platform::DateTimePicker(kind, parent);
