@@ -46,7 +46,8 @@ platform::DateTimePicker* CreatePicker(QWidget* parent, platform::DateTimePicker
     auto* picker = new platform::DateTimePicker(kind, parent);
     picker->setGeometry(geometry);
     picker->setFont(SansSerif());
-    // The value stored with the layout, replaced at the first activation.
+    // A fixed moment, 2003-06-01 15:59:30.223, until the first activation shows the current
+    // time.
     picker->setDateTime(37773.6663220255);
     return picker;
 }
