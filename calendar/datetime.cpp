@@ -2,11 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/datetime.h"
 
-#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -23,7 +21,7 @@ constexpr bool InInt64Range(long double x) noexcept {
 // Day number (days after 1899-12-30) -> civil date. std::chrono covers years up to
 // 32767; larger day numbers are first brought into that range by whole 400-year cycles,
 // which repeat exactly. Years wrap to 16 bits as the field type does.
-[[gnu::always_inline]] inline TDateFields CivilFromDayNumber(std::int64_t dayNumber) noexcept {
+TDateFields CivilFromDayNumber(std::int64_t dayNumber) noexcept {
     using namespace std::chrono;
     if (dayNumber < FirstDayNumber)
         return {};
@@ -46,7 +44,7 @@ struct RoundedMoment {
     std::uint32_t MillisecondOfDay; // [0, 86399999]
 };
 
-[[gnu::always_inline]] inline RoundedMoment RoundToMillisecond(TDateTime v) noexcept {
+RoundedMoment RoundToMillisecond(TDateTime v) noexcept {
     const std::int64_t n = RoundHalfEven(static_cast<long double>(v) * MillisecondsPerDay);
     // Quotient and remainder separately, so that no product can overflow at INT64_MIN.
     std::int64_t day = n / MillisecondsPerDay;
@@ -128,19 +126,14 @@ TDateTime EncodeMoment(std::uint16_t year, std::uint16_t month, std::uint16_t da
 TMomentFields DecodeMoment(TDateTime v) noexcept {
     const RoundedMoment m = RoundToMillisecond(v);
     const TDateFields date = CivilFromDayNumber(m.DayNumber);
-    const std::uint32_t r = m.MillisecondOfDay;
-    // Packed into two words so that the result leaves in registers; field by field GCC
-    // builds it in memory with narrow stores and then reloads it wide, which stalls.
-    const std::uint64_t low = std::uint64_t{date.Year} | std::uint64_t{date.Month} << 16 |
-                              std::uint64_t{date.Day} << 32 | std::uint64_t{r / 3600000} << 48;
-    const std::uint64_t high = std::uint64_t{r / 60000 % 60} |
-                               std::uint64_t{r % 60000 / 1000} << 16 |
-                               std::uint64_t{r % 1000} << 32;
-    static_assert(sizeof(TMomentFields) == 16 && std::endian::native == std::endian::little);
-    const std::uint64_t words[2] = {low, high}; // the tail padding gets zeros
-    TMomentFields fields;
-    std::memcpy(&fields, words, sizeof fields);
-    return fields;
+    const std::uint32_t r = m.MillisecondOfDay; // [0, 86399999]
+    return {date.Year,
+            date.Month,
+            date.Day,
+            static_cast<std::uint16_t>(r / 3600000),      // [0, 23]
+            static_cast<std::uint16_t>(r / 60000 % 60),   // [0, 59]
+            static_cast<std::uint16_t>(r % 60000 / 1000), // [0, 59]
+            static_cast<std::uint16_t>(r % 1000)};        // [0, 999]
 }
 
 TDateFields DecodeCalendarDate(TDateTime v) noexcept {

@@ -40,8 +40,7 @@ struct TDateFields {
     friend bool operator==(const TDateFields&, const TDateFields&) = default;
 };
 
-// Aligned to 8 so that the record travels in two registers (see DecodeMoment).
-struct alignas(8) TMomentFields {
+struct TMomentFields {
     std::uint16_t Year = 0;
     std::uint16_t Month = 0;
     std::uint16_t Day = 0;

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 
-#include <QFont>
 #include <QIcon>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -19,24 +18,27 @@ Application::ErrorPresenter& Presenter() {
     return presenter;
 }
 
+QString& Title() {
+    static QString title;
+    return title;
+}
+
 } // namespace
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv) {
+    // Qt shows tool tips for every widget that has one; nothing here turns them off.
+}
+
+void Application::setTitle(const QString& title) {
+    Title() = title;
     // Only the name, not the display name: Qt would append a display name to the caption of
     // every other window.
-    setApplicationName(title());
-    // Qt shows tool tips for every widget that has one; nothing here turns them off.
-
-    // The dialog font of the layout is missing here; fontconfig would fall back to a much
-    // wider face, so take its metric-compatible successor where one is installed.
-    QFont::insertSubstitutions(
-        QStringLiteral("MS Sans Serif"),
-        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+    setApplicationName(title);
 }
 
 QString Application::title() {
-    return QString::fromLatin1(kTitle);
+    return Title();
 }
 
 void Application::setProgramIcon(const QIcon& icon) {

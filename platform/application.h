@@ -17,14 +17,14 @@ class Application : public QApplication {
     Q_OBJECT
 
 public:
-    // The application title: the window caption and every message box's caption.
-    static constexpr const char* kTitle = "Lunivar V2.0";
-
     // What shows an error text; the default is the modal error box.
     using ErrorPresenter = std::function<void(const QString& text)>;
 
     Application(int& argc, char** argv);
 
+    // The application title, given by the program: the caption of every message box and
+    // the application name.
+    static void setTitle(const QString& title);
     static QString title();
     static void setProgramIcon(const QIcon& icon);
 

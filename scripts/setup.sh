@@ -10,8 +10,8 @@ common=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev libjpeg62-turbo
         libx11-dev fonts-liberation tzdata help2man)
 # qt6-wayland: on a Wayland desktop the window opens as a Wayland client.
 run_only=(xvfb xauth x11vnc iproute2 qt6-wayland)
-test_only=(libgtest-dev libgmock-dev libbenchmark-dev clang-format
-           xvfb xauth x11vnc iproute2 x11-apps x11-utils xdotool python3 imagemagick
+test_only=(libgtest-dev libgmock-dev libbenchmark-dev clang-format libpng-dev zlib1g-dev
+           locales xvfb xauth x11vnc iproute2 x11-apps x11-utils xdotool python3 imagemagick
            desktop-file-utils appstream dpkg-dev file
            reuse lintian man-db weston qt6-wayland)
 fuzz_only=(clang libclang-rt-14-dev python3)
@@ -28,14 +28,28 @@ for pkg in "${wanted[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The tests run in a locale with a decimal comma, which C library calls must not follow.
+need_locale=false
+if [[ "${1:-test}" == test ]] && ! locale -a 2>/dev/null | grep -qx 'de_DE\.utf8'; then
+    need_locale=true
+fi
+[[ ${#missing[@]} -eq 0 && "$need_locale" == false ]] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
     command -v sudo >/dev/null || { echo "Please run as root or install sudo." >&2; exit 1; }
     sudo=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [[ "$need_locale" == true ]]; then
+    echo "Generating the locale de_DE.UTF-8"
+    "${sudo[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen ||
+        echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo[@]}" locale-gen
+fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Lunivar developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds and runs every test. Usage: scripts/test.sh [preset]   (default, asan)
+# Builds and runs every test. Usage: scripts/test.sh [preset]   (default, werror, asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "generate.h"
 
+#include "calendar/moon.h"
 #include "icon.h"
 #include "moon_render.h"
 
@@ -37,8 +38,8 @@ Bytes encodePng(const QImage& image) {
 std::vector<GeneratedFile> generateAll() {
     const MoonRenderer renderer(kMoonSize);
     std::vector<GeneratedFile> files;
-    for (int k = 0; k < kPhaseCount; ++k) {
-        const double phase = static_cast<double>(k) / (kPhaseCount - 1);
+    for (int k = 0; k < PhaseCount; ++k) {
+        const double phase = static_cast<double>(k) / (PhaseCount - 1);
         files.push_back(
             {std::filesystem::path("images") / ("moonphase" + std::to_string(k) + ".jpg"),
              encodeJpeg(renderer.render(phase), kPhaseQuality)});

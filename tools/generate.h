@@ -9,7 +9,6 @@
 
 namespace lunivar::imagegen {
 
-inline constexpr int kPhaseCount = 59;
 inline constexpr int kMoonSize = 100;
 
 struct GeneratedFile {

@@ -6,6 +6,7 @@
 #include "platform/panel.h"
 #include "platform/placement.h"
 #include "ui/look.h"
+#include "ui/product.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,30 +16,7 @@ namespace lunivar::ui {
 
 TAboutBox* AboutBox = nullptr;
 
-namespace {
-
 using namespace look;
-
-platform::Label* CreateLabel(QWidget* parent, const QString& text, const QPoint& at,
-                             const QFont& font, const QColor& color, const QSize& fixedSize = {}) {
-    auto* label = new platform::Label(text, parent);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Window, Black);
-    label->setPalette(p);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (fixedSize.isValid()) {
-        label->setWordWrap(true);
-        label->setGeometry(QRect(at, fixedSize));
-    } else {
-        label->move(at);
-        label->adjustSize(); // sized to its text
-    }
-    return label;
-}
-
-} // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -64,10 +42,11 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     const QFont sansSerif = SansSerif();
     const QFont arial = Arial();
-    ProductName = CreateLabel(Panel1, QStringLiteral("Lunivar"), {48, 8}, sansSerif, White);
-    Version = CreateLabel(Panel1, QStringLiteral("Version 2.0"), {48, 24}, sansSerif, White);
-    Copyright = CreateLabel(Panel1, QStringLiteral("Written by the Lunivar developers"), {8, 48},
-                            sansSerif, White);
+    // The short lines are sized to their texts.
+    ProductName = CreateLabel(Panel1, ui::ProductName(), {48, 8, 0, 0}, sansSerif, White, Black);
+    Version = CreateLabel(Panel1, VersionText(), {48, 24, 0, 0}, sansSerif, White, Black);
+    Copyright = CreateLabel(Panel1, QStringLiteral("Written by the Lunivar developers"),
+                            {8, 48, 0, 0}, sansSerif, White, Black);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setGeometry(2, 202, 214, 21);
@@ -79,10 +58,14 @@ TAboutBox::TAboutBox(QWidget* parent)
                            QStringLiteral("This simple tool shows the Julian Date, Day of Year and "
                                           "Moon Phase (good to about a half day) for user "
                                           "specified dates/times."),
-                           {8, 68}, arial, Aqua, {201, 57});
+                           {8, 68, 201, 57}, arial, Aqua, Black);
     Label1 = CreateLabel(Panel1,
                          QStringLiteral("Daylight Saving Time calculated for US Time Zones only."),
-                         {8, 130}, arial, Aqua, {201, 60});
+                         {8, 130, 201, 60}, arial, Aqua, Black);
+    for (platform::Label* label : {ProductName, Version, Copyright, Comments, Label1})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Comments->setWordWrap(true);
+    Label1->setWordWrap(true);
 }
 
 int TAboutBox::showModalOver(const QWidget* owner) {

@@ -13,6 +13,7 @@
 #include "platform/placement.h"
 #include "platform/step_bar.h"
 #include "ui/look.h"
+#include "ui/product.h"
 
 #include <QEvent>
 #include <QFile>
@@ -40,26 +41,13 @@ platform::Panel* CreatePanel(QWidget* parent, const QRect& geometry,
     return panel;
 }
 
-platform::Label* CreateLabel(QWidget* parent, const QString& text, const QRect& geometry,
-                             const QFont& font, const QColor& textColor, const QColor& background,
-                             const QString& hint = QString()) {
-    auto* label = new platform::Label(text, parent);
-    label->setGeometry(geometry);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, textColor);
-    p.setColor(QPalette::Window, background);
-    label->setPalette(p);
-    label->setToolTip(hint);
-    return label;
-}
-
 platform::DateTimePicker* CreatePicker(QWidget* parent, platform::DateTimePicker::Kind kind,
                                        const QRect& geometry) {
     auto* picker = new platform::DateTimePicker(kind, parent);
     picker->setGeometry(geometry);
     picker->setFont(SansSerif());
-    // The value stored with the layout, replaced at the first activation.
+    // A fixed moment, 2003-06-01 15:59:30.223, until the first activation shows the current
+    // time.
     picker->setDateTime(37773.6663220255);
     return picker;
 }
@@ -88,7 +76,7 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(platform::Application::title());
+    setWindowTitle(ProgramTitle());
     setFixedSize(kClientWidth, kClientHeight);
     setFont(SansSerif());
     setAutoFillBackground(true);

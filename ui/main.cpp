@@ -4,6 +4,7 @@
 #include "ui/about_box.h"
 #include "ui/command_line.h"
 #include "ui/form1.h"
+#include "ui/product.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     }
 
     lunivar::platform::Application app(argc, argv);
+    lunivar::platform::Application::setTitle(lunivar::ui::ProgramTitle());
     lunivar::platform::Application::setProgramIcon(QIcon(QStringLiteral(":/lunivar.png")));
     // Wayland has no window icons: the desktop finds the launcher, and its icon, by this id.
     lunivar::platform::Application::setDesktopFileName(QStringLiteral("org.lunivar.Lunivar"));

@@ -45,13 +45,21 @@ TEST(JulianDateText, DiffersFromPrintfWhereTheExpansionReachesTheTie) {
 }
 
 TEST(JulianDateText, IgnoresTheProcessLocale) {
-    const char* const commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "C.UTF-8"};
+    // scripts/setup.sh test generates de_DE.UTF-8.
+    const char* const commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE"};
+    int tried = 0;
     for (const char* name : commaLocales) {
         if (std::setlocale(LC_ALL, name) == nullptr)
             continue;
+        ++tried;
+        char printed[16];
+        std::snprintf(printed, sizeof printed, "%.1f", 0.5);
+        EXPECT_STREQ(printed, "0,5") << name << " has no decimal comma";
         EXPECT_EQ(JulianDateText(2451545.0), "2451545.0000") << name;
     }
     std::setlocale(LC_ALL, "C");
+    if (tried == 0)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
 }
 
 } // namespace

@@ -58,6 +58,7 @@ TEST(ErrorBoxText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
 }
 
 TEST(ApplicationObject, CarriesTheTitle) {
+    Application::setTitle(QStringLiteral("Lunivar V2.0"));
     EXPECT_EQ(Application::title(), QStringLiteral("Lunivar V2.0"));
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Lunivar V2.0"));
 }
@@ -141,6 +142,7 @@ TEST_F(ErrorCapture, AnExplicitMouseGrabIsReleased) {
 
 TEST(ErrorBox, IsACriticalBoxWithTheTitleAndOneOk) {
     Application::setErrorPresenter({});
+    Application::setTitle(QStringLiteral("Lunivar V2.0"));
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;

@@ -21,6 +21,8 @@ public:
         initStyleOption(&option);
         return style()->subControlRect(QStyle::CC_ScrollBar, &option, control, this).center();
     }
+    // The action that the bar's repeat timer would trigger next; none once it is stopped.
+    using StepBar::repeatAction;
 };
 
 class StepBarTest : public testing::Test {
@@ -99,10 +101,13 @@ TEST_F(StepBarTest, AHeldArrowRepeats) {
     QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier,
                       bar.centreOf(QStyle::SC_ScrollBarAddLine));
     EXPECT_TRUE(QTest::qWaitFor([this] { return bar.value() >= 3; }, 5000)) << bar.value();
+    EXPECT_EQ(bar.repeatAction(), QAbstractSlider::SliderSingleStepAdd);
     QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier,
                         bar.centreOf(QStyle::SC_ScrollBarAddLine));
     const int released = bar.value();
-    QTest::qWait(700); // longer than the first repeat delay
+    // The release stops the repeat timer itself: nothing is left that could step again.
+    EXPECT_EQ(bar.repeatAction(), QAbstractSlider::SliderNoAction);
+    QCoreApplication::processEvents();
     EXPECT_EQ(bar.value(), released);
 }
 

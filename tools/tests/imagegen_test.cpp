@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calendar/moon.h"
 #include "generate.h"
 #include "jpeg_io.h"
 
@@ -9,11 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <numbers>
 #include <string>
+#include <string_view>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -56,7 +65,25 @@ double meanLuma(const RgbImage& image, int x0, int x1) {
     return sum / ((x1 - x0) * image.height);
 }
 
-TEST(ImageGenerator, RegeneratesTheCommittedFilesByteForByte) {
+// The libraries that encoded the committed pictures: libjpeg-turbo the JPEGs; Qt's PNG
+// writer, libpng and zlib the icon. Other versions may choose other bytes (Huffman codes,
+// deflate blocks) for the same pictures, so only with these is a byte-exact match due.
+constexpr int kJpegTurboMadeWith = 2001005; // 2.1.5
+constexpr std::string_view kQtMadeWith = "6.4.2";
+constexpr std::string_view kPngMadeWith = "1.6.39";
+constexpr std::string_view kZlibMadeWith = "1.2.13";
+
+bool isJpeg(const std::filesystem::path& path) {
+    return path.extension() == ".jpg";
+}
+
+QImage loadImage(const Bytes& bytes) {
+    QImage image;
+    image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+    return image;
+}
+
+TEST(ImageGenerator, RegeneratesTheCommittedPictures) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::filesystem::path root{dir.path().toStdString()};
@@ -68,13 +95,77 @@ TEST(ImageGenerator, RegeneratesTheCommittedFilesByteForByte) {
         SCOPED_TRACE(file.relativePath.string());
         const Bytes written = readFile(root / file.relativePath);
         EXPECT_EQ(written, file.bytes);
-        EXPECT_EQ(written, readFile(kSourceDir / file.relativePath))
-            << "rerun tools/generate-images.sh and commit the result";
+        const Bytes committed = readFile(kSourceDir / file.relativePath);
+        if (isJpeg(file.relativePath)) {
+            const DecodedJpeg made = decodeJpeg(file.bytes);
+            const DecodedJpeg kept = decodeJpeg(committed);
+            EXPECT_EQ(made.image.width, kept.image.width);
+            EXPECT_EQ(made.image.height, kept.image.height);
+            EXPECT_EQ(made.components, kept.components);
+            EXPECT_EQ(made.progressive, kept.progressive);
+            EXPECT_EQ(made.hasJfifMarker, kept.hasJfifMarker);
+            EXPECT_EQ(made.jfifMajor, kept.jfifMajor);
+            EXPECT_EQ(made.jfifMinor, kept.jfifMinor);
+            ASSERT_EQ(made.sampling.size(), kept.sampling.size());
+            for (std::size_t c = 0; c < made.sampling.size(); ++c) {
+                EXPECT_EQ(made.sampling[c].horizontal, kept.sampling[c].horizontal) << c;
+                EXPECT_EQ(made.sampling[c].vertical, kept.sampling[c].vertical) << c;
+            }
+            // The same picture up to what another encoder's rounding may change.
+            ASSERT_EQ(made.image.pixels.size(), kept.image.pixels.size());
+            int largest = 0;
+            double sum = 0;
+            for (std::size_t i = 0; i < made.image.pixels.size(); ++i) {
+                const int d = std::abs(made.image.pixels[i] - kept.image.pixels[i]);
+                largest = std::max(largest, d);
+                sum += d;
+            }
+            EXPECT_LE(largest, 6) << "rerun tools/generate-images.sh and commit the result";
+            EXPECT_LE(sum / static_cast<double>(made.image.pixels.size()), 0.5);
+        } else {
+            // A PNG is lossless: the same format, palette size and pixels exactly.
+            const QImage made = loadImage(file.bytes);
+            const QImage kept = loadImage(committed);
+            ASSERT_FALSE(made.isNull());
+            ASSERT_FALSE(kept.isNull());
+            EXPECT_EQ(made.format(), kept.format());
+            EXPECT_EQ(made.colorCount(), kept.colorCount());
+            EXPECT_TRUE(made.convertToFormat(QImage::Format_RGBA8888) ==
+                        kept.convertToFormat(QImage::Format_RGBA8888))
+                << "rerun tools/generate-images.sh and commit the result";
+        }
     }
 }
 
+// Byte for byte, where the libraries are those the committed files were made with.
+void expectSameBytes(bool (*select)(const std::filesystem::path&)) {
+    for (const auto& file : lunivar::imagegen::generateAll()) {
+        if (!select(file.relativePath))
+            continue;
+        EXPECT_EQ(file.bytes, readFile(kSourceDir / file.relativePath))
+            << file.relativePath << ": rerun tools/generate-images.sh and commit the result";
+    }
+}
+
+TEST(ImageGenerator, EncodesTheCommittedJpegsByteForByteWithTheirLibjpeg) {
+    if (LIBJPEG_TURBO_VERSION_NUMBER != kJpegTurboMadeWith)
+        GTEST_SKIP() << "the committed JPEGs were made with libjpeg-turbo 2.1.5, this is "
+                     << LIBJPEG_TURBO_VERSION_NUMBER << "; their pixels are compared instead";
+    expectSameBytes(isJpeg);
+}
+
+TEST(ImageGenerator, EncodesTheCommittedIconByteForByteWithItsLibraries) {
+    const std::string_view qt = qVersion(), png = png_get_libpng_ver(nullptr), zlib = zlibVersion();
+    if (qt != kQtMadeWith || png != kPngMadeWith || zlib != kZlibMadeWith)
+        GTEST_SKIP() << "the committed icon was made with Qt " << kQtMadeWith << ", libpng "
+                     << kPngMadeWith << " and zlib " << kZlibMadeWith << ", this is Qt " << qt
+                     << ", libpng " << png << ", zlib " << zlib
+                     << "; its pixels are compared instead";
+    expectSameBytes([](const std::filesystem::path& path) { return !isJpeg(path); });
+}
+
 TEST(MoonPhasePictures, AreBaselineColourJpegsOfOneHundredPixels) {
-    for (int k = 0; k < lunivar::imagegen::kPhaseCount; ++k) {
+    for (int k = 0; k < lunivar::PhaseCount; ++k) {
         SCOPED_TRACE(k);
         const DecodedJpeg jpeg = decodePhase(k);
         EXPECT_EQ(jpeg.image.width, 100);

@@ -150,7 +150,10 @@ TEST_F(ZoneNamesTest, DoubleClickOnTheGroupBoxShowsTheZonesNames) {
         SCOPED_TRACE(p.where);
         const int before = watcher.seen();
         DoubleClickAt(group, p.at);
-        QTest::qWait(20);
+        if (p.opens)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.seen() > before; }, 5000));
+        else // whatever the click posted is delivered before counting
+            QCoreApplication::processEvents();
         EXPECT_EQ(watcher.seen() - before, p.opens ? 1 : 0);
         // As a window manager does when the message has closed (offscreen does not).
         form_->activateWindow();

@@ -5,6 +5,7 @@
 #include "calendar/moon.h"
 #include "platform/application.h"
 #include "platform/datetime_picker.h"
+#include "ui/product.h"
 
 #include <QFile>
 #include <QTest>
@@ -34,6 +35,7 @@ void FormFixture::SetUp() {
     QDir::setCurrent(workDir_.path());
 
     DisplayState = TDisplayState{};
+    platform::Application::setTitle(ProgramTitle()); // as the program's main does
     errors_.clear();
     platform::Application::setErrorPresenter([this](const QString& text) { errors_.append(text); });
     form_ = std::make_unique<TForm1>();

@@ -159,7 +159,7 @@ TEST_F(LayoutTest, TextsFontsColoursAndHints) {
          {f.UTCDatePicker, f.UTCTimePicker, f.LocalDatePicker, f.LocalTimePicker}) {
         EXPECT_EQ(picker->font().family(), "MS Sans Serif");
         EXPECT_FALSE(picker->font().bold());
-        EXPECT_EQ(picker->dateTime(), 37773.6663220255); // the value stored with the layout
+        EXPECT_EQ(picker->dateTime(), 37773.6663220255); // the fixed starting moment
     }
 }
 

@@ -27,7 +27,7 @@ constexpr double kHour = 1.0 / 24.0;
 constexpr double kSecond = 1.0 / 86400.0;
 
 TEST_F(SyncTest, FirstActivationShowsTheCurrentLocalTimeAndItsUTC) {
-    EXPECT_EQ(form_->DSTLabel->text(), "DST"); // the design caption, until the first cycle
+    EXPECT_EQ(form_->DSTLabel->text(), "DST"); // its text before the first cycle
     const TDateTime before = CurrentLocalTime();
     showAndActivate();
     const TDateTime after = CurrentLocalTime();

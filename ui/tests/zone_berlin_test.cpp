@@ -88,7 +88,7 @@ TEST_F(BerlinTest, DoubleClickWhereTheHiddenLabelLiesShowsTheNames) {
         TypeKey(box, Qt::Key_Escape);
     });
     DoubleClickAt(form_->LocalDateTimeGroupBox, form_->DSTLabel->geometry().center());
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&watcher] { return watcher.seen() > 0; }, 5000));
     EXPECT_EQ(watcher.seen(), 1);
     EXPECT_EQ(text, "Time Zone Standard Name = W. Europe Standard Time\n\r"
                     "Time Zone Daylight Name = W. Europe Daylight Time");

@@ -1,0 +1,21 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/product.h"
+
+#include "ui/version.h"
+
+namespace lunivar::ui {
+
+QString ProductName() {
+    return QString::fromLatin1(version::kName);
+}
+
+QString VersionText() {
+    return QStringLiteral("Version ") + QString::fromLatin1(version::kMajorMinor);
+}
+
+QString ProgramTitle() {
+    return ProductName() + QStringLiteral(" V") + QString::fromLatin1(version::kMajorMinor);
+}
+
+} // namespace lunivar::ui
