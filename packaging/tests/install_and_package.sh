@@ -77,6 +77,9 @@ lintian --fail-on error,warning --display-info "$deb" || fail "lintian"
 if [[ ${LUNIVAR_TEST_INSTALL_DEB:-0} == 1 ]]; then
     installed=yes
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+    # The installed manual page is found by name, and it is the program's own.
+    [[ $(man -w lunivar) == /usr/share/man/man1/lunivar.1.gz ]] || fail "man lunivar: no page"
+    MANWIDTH=80 man lunivar 2>/dev/null | grep -q -- "--print" || fail "man lunivar"
     launcher=/usr/share/applications/org.lunivar.Lunivar.desktop
     prefix_root=""
 else
