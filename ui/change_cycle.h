@@ -7,6 +7,8 @@
 
 #include "calendar/datetime.h"
 
+#include <string_view>
+
 namespace lunivar::ui {
 
 // The four pickers, by what they hold and show.
@@ -26,6 +28,11 @@ struct ChangeOutcome {
     bool DaylightSaving = false; // what the indicator says
     double DSTOffsetDays = 0.0;  // the daylight offset in force from now on
 };
+
+// The daylight-saving indicator's caption for a classification.
+constexpr std::string_view DSTCaptionOf(bool daylightSaving) noexcept {
+    return daylightSaving ? "Daylight Saving" : "Standard Time";
+}
 
 // Takes the picker that changed, its new value, the zone's offsets and the daylight offset
 // in force before the change. A local change classifies the local value and converts it to

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace lunivar::ui {
@@ -39,8 +40,8 @@ void TForm1::NowButtonClick(QObject*) {
 }
 
 void TForm1::CheckDSTOffset(const ChangeOutcome& outcome) {
-    DSTLabel->setText(outcome.DaylightSaving ? QStringLiteral("Daylight Saving")
-                                             : QStringLiteral("Standard Time"));
+    const std::string_view caption = DSTCaptionOf(outcome.DaylightSaving);
+    DSTLabel->setText(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
     DisplayState.DSTOffsetDays = outcome.DSTOffsetDays;
 }
 
@@ -89,23 +90,16 @@ void TForm1::RunChangeCycle(platform::DateTimePicker* Sender, TDateTime value) {
 }
 
 void TForm1::ResetStepBars() {
-    using Handler = void (TForm1::*)(QObject*);
-    const std::pair<platform::StepBar*, Handler> bars[] = {
-        {DayScrollBar, &TForm1::DayScrollBarChange},
-        {MoonScrollBar, &TForm1::MoonScrollBarChange},
-    };
-    for (const auto& [bar, handler] : bars) {
-        const bool moved = bar->value() != 0;
-        {
-            const QSignalBlocker quiet(bar);
-            bar->setValue(0);
-        }
-        // The bar the user has just moved steps once more, by nothing: a second whole
-        // cycle before this one goes on. Called here rather than through the bar's signal,
-        // so that a failure in it leaves through our own frames only.
-        if (moved)
-            (this->*handler)(bar);
-    }
+    const bool dayMoved = DayScrollBar->value() != 0;
+    const bool moonMoved = MoonScrollBar->value() != 0;
+    RestStepBars();
+    // The bar the user has just moved (one at most) steps once more, by nothing: a second
+    // whole cycle before this one goes on. Called here rather than through the bar's
+    // signal, so that a failure in it leaves through our own frames only.
+    if (dayMoved)
+        DayScrollBarChange(DayScrollBar);
+    if (moonMoved)
+        MoonScrollBarChange(MoonScrollBar);
 }
 
 void TForm1::RestStepBars() {

@@ -11,7 +11,7 @@
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
-    QCoreApplication::setApplicationVersion(QStringLiteral(LUNIVAR_VERSION));
+    QCoreApplication::setApplicationVersion(lunivar::ui::VersionNumber());
     lunivar::ui::CommandLine commandLine;
     const lunivar::ui::Request request = commandLine.read(lunivar::ui::ArgumentsOf(argc, argv));
     if (request != lunivar::ui::Request::OpenWindow) {

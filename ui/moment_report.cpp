@@ -69,13 +69,8 @@ MomentReport ReportMoment(const MomentRequest& request) {
     const TimeZoneRecord record = platform::ReadZoneRecord();
     const bool usZone = IsUSZone(platform::ToAnsi(ZoneNameOf(record.StandardName)));
     const ZoneOffsets zone{MinutesToDays(record.Bias), MinutesToDays(record.DaylightBias)};
-    const platform::RegionalSettings regional = platform::RegionalSettings::FromSystem();
-    const TMomentFields f = DecodeMoment(CurrentLocalTime());
-    ChangeOutcome outcome =
-        ComputeChange(PickerRole::LocalDate,
-                      EncodeMoment(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second,
-                                   f.MilliSecond, regional.separators()),
-                      zone, 0.0);
+    // The clock's value is already EncodeMoment of its fields, as "Today / Now" assigns it.
+    ChangeOutcome outcome = ComputeChange(PickerRole::LocalDate, CurrentLocalTime(), zone, 0.0);
     // Then the typed moment, with the offset that start-up left in force.
     if (typed)
         outcome = ComputeChange(request.local ? PickerRole::LocalDate : PickerRole::UTCDate, *typed,
@@ -85,9 +80,10 @@ MomentReport ReportMoment(const MomentRequest& request) {
     report.Local = outcome.Local;
     report.UTC = outcome.UTC;
     report.DSTShown = usZone;
-    report.DSTText = outcome.DaylightSaving ? QStringLiteral("Daylight Saving")
-                                            : QStringLiteral("Standard Time");
-    report.JulianDate = JulianDateText(JulianDateOf(outcome.UTC), regional.decimal);
+    const std::string_view caption = DSTCaptionOf(outcome.DaylightSaving);
+    report.DSTText = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+    report.JulianDate =
+        JulianDateText(JulianDateOf(outcome.UTC), platform::RegionalSettings::FromSystem().decimal);
     report.DayOfYear = DayOfYearOf(outcome.Local);
     report.PhaseIndex = PhaseIndexOf(LunationFractionAt(outcome.UTC, MoonEpoch).LunationFraction);
     report.Picture = MoonImageFileName(report.PhaseIndex);

@@ -10,12 +10,16 @@ QString ProductName() {
     return QString::fromLatin1(version::kName);
 }
 
+QString VersionNumber() {
+    return QString::fromLatin1(version::kMajorMinor);
+}
+
 QString VersionText() {
-    return QStringLiteral("Version ") + QString::fromLatin1(version::kMajorMinor);
+    return QStringLiteral("Version ") + VersionNumber();
 }
 
 QString ProgramTitle() {
-    return ProductName() + QStringLiteral(" V") + QString::fromLatin1(version::kMajorMinor);
+    return ProductName() + QStringLiteral(" V") + VersionNumber();
 }
 
 } // namespace lunivar::ui

@@ -13,6 +13,9 @@ QString ProductName();
 // "Version 2.0": the about box's version line.
 QString VersionText();
 
+// "2.0": what --version tells.
+QString VersionNumber();
+
 // "Lunivar V2.0": the main window's caption and, handed to the application object at
 // start-up, the caption of every message box.
 QString ProgramTitle();

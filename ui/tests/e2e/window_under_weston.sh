@@ -31,6 +31,7 @@ fail() {
     exit 1
 }
 source "$(dirname "$0")/../../../scripts/xvfb.sh"
+source "$(dirname "$0")/screen_checks.sh"
 app=""
 weston=""
 cleanup() {
@@ -89,7 +90,6 @@ run() {
 }
 # Mean brightness (0..1) of a rectangle of the client area: width height x y.
 mean() { convert "$shots/$1" -crop "$2x$3+$((left + $4))+$((top + $5))" +repage -colorspace Gray -format '%[fx:mean]' info:; }
-lit() { awk -v m="$1" -v min="$2" 'BEGIN { exit !(m > min) }'; }
 label_of() { convert "$shots/$1" -crop "80x13+$((left + 23))+$((top + 207))" +repage rgb:- | md5sum; }
 
 # The compositor places the window. The client area is the fuchsia frame: its bottom edge
@@ -108,16 +108,6 @@ locate() {
     read -r count first last <<<"$(run "$1" "1x480+$right+0" 2)"
     ((count > 0 && count == last - first + 1)) || return 1
     height=$count top=$first
-}
-# Polls (a loaded machine, a sanitizer build) until a condition on a fresh screenshot holds.
-settle() {
-    local name=$1 condition=$2
-    for _ in $(seq 50); do
-        shot "$name"
-        eval "$condition" && return 0
-        sleep 0.2
-    done
-    return 1
 }
 
 # The picture box lies at 100,173 of the client area, the Julian Date label at 23,207.

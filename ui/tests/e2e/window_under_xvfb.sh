@@ -17,6 +17,7 @@ cp -r "$images" "$work/images"
 mkdir -p "$shots"
 fail() { echo "FAIL: $*"; exit 1; }
 source "$(dirname "$0")/../../../scripts/xvfb.sh"
+source "$(dirname "$0")/screen_checks.sh"
 app=""
 cleanup() {
     [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
@@ -56,17 +57,6 @@ shot() { xwd -root -silent | convert xwd:- -crop "213x301+$left+$top" +repage "$
 # Mean brightness (0..1) of a rectangle of the window: width height x y.
 mean() { convert "$shots/$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 
-# Polls (a loaded machine, a sanitizer build) until a condition on a fresh screenshot holds.
-settle() {
-    local name=$1 condition=$2
-    for _ in $(seq 50); do
-        shot "$name"
-        eval "$condition" && return 0
-        sleep 0.2
-    done
-    return 1
-}
-lit() { awk -v m="$1" -v min="$2" 'BEGIN { exit !(m > min) }'; }
 
 # The picture box lies at 100,173 of the window (panels 4+4, display panel at 164, box 92,5);
 # the Julian Date label (white on black) at 23,207 is filled by the first update.
