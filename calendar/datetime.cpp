@@ -38,7 +38,8 @@ TDateFields CivilFromDayNumber(std::int64_t dayNumber) noexcept {
             static_cast<std::uint16_t>(unsigned{ymd.day()})};
 }
 
-// Step 1 and 2 of decoding: the millisecond count and the day number it falls on.
+// A value rounded to the millisecond, split into its day number and the millisecond
+// within that day: what every decoding starts from.
 struct RoundedMoment {
     std::int64_t DayNumber;
     std::uint32_t MillisecondOfDay; // [0, 86399999]

@@ -4,7 +4,7 @@
 //
 // A TDateTime counts days since 1899-12-30 00:00:00.000 on its holder's clock; it is one
 // linear count, negative before that day. Real arithmetic runs in x87 extended precision
-// (long double) and results are stored to double where a step says so.
+// (long double); each result that a function keeps or returns is a double, rounded by a cast.
 #pragma once
 
 #include <cfloat>

@@ -62,7 +62,9 @@ public:
     platform::Label* AboutLabel = nullptr;
     platform::Label* DSTLabel = nullptr;
 
-    // Handlers; each takes the object that raised the event.
+    // Handlers and the methods they call. The handlers take the object that raised the
+    // event; GetMoonPhase and UpdateDisplay take the sender of the handler that calls
+    // them; CheckDSTOffset takes the change cycle's outcome, which it shows and keeps.
     void FormActivate(QObject* Sender);
     void UpdateDisplay(QObject* Sender);
     void NowButtonClick(QObject* Sender);

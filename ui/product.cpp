@@ -19,7 +19,7 @@ QString VersionText() {
 }
 
 QString ProgramTitle() {
-    return ProductName() + QStringLiteral(" V") + VersionNumber();
+    return QString::fromLatin1(version::kTitle);
 }
 
 } // namespace lunivar::ui

@@ -13,6 +13,7 @@ scripts/setup.sh test
 cmake --preset default >/dev/null
 cmake --build --preset default --target lunivar bare_window first_paint >/dev/null
 build=$PWD/build/default
+title=$(<"$build/bench/startup/program_title.txt")
 
 work=$(mktemp -d)
 cp -r images "$work/images"
@@ -23,7 +24,7 @@ export TZ=America/New_York
 
 cd "$work"
 for i in $(seq "$runs"); do
-    "$build/bench/startup/first_paint" "Lunivar V2.0" "$build/ui/lunivar" >>lunivar.txt
+    "$build/bench/startup/first_paint" "$title" "$build/ui/lunivar" >>lunivar.txt
     "$build/bench/startup/first_paint" "Bare Qt window" "$build/bench/startup/bare_window" >>bare.txt
 done
 

@@ -9,7 +9,7 @@
 namespace lunivar {
 namespace {
 
-TEST(LunationFractionAt, GivesTheWorkedValues) {
+TEST(LunationFractionAt, KnownMomentsGiveTheirPhasePictureAndJumpOffsets) {
     struct Case {
         double utc, days, fraction;
         std::int32_t index;

@@ -9,10 +9,11 @@
 # With LUNIVAR_TEST_INSTALL_DEB=1 (CI, on a machine of its own) the package is really
 # installed with apt-get and removed again; otherwise apt-get only simulates the install
 # and the package is unpacked into a scratch root.
-# Usage: install_and_package.sh <build folder> <source folder>
+# Usage: install_and_package.sh <build folder> <source folder> <window title>
 set -euo pipefail
 build=$1
 source=$2
+title=$3
 e2e=$source/ui/tests/e2e/window_under_xvfb.sh
 scratch=$(mktemp -d)
 installed=""
@@ -70,8 +71,11 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lunivar/changelog.gz | 
     >"$scratch/changelog"
 logged=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
 [[ $logged == $(dpkg-deb -f "$deb" Version) ]] || fail "the changelog's latest version is $logged"
-# Debian's own checks: no error and no warning; informational tags are shown, not fatal.
-lintian --fail-on error,warning --display-info "$deb" || fail "lintian"
+# Debian's own checks, the pedantic and informational ones too: any tag fails. A tag that
+# does not apply is overridden in the package, with a comment that says why.
+tags=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb") \
+    || fail "lintian: $tags"
+[[ -z $tags ]] || fail "lintian: $tags"
 
 # 3. From the launcher's working directory.
 if [[ ${LUNIVAR_TEST_INSTALL_DEB:-0} == 1 ]]; then
@@ -92,5 +96,5 @@ exec_line=$(sed -n 's/^Exec=//p' "$launcher")
 path_line=$(sed -n 's/^Path=//p' "$launcher")
 [[ $exec_line == /usr/bin/lunivar && $path_line == /usr/share/lunivar ]] \
     || fail "launcher Exec=$exec_line Path=$path_line"
-LUNIVAR_WORKDIR=$prefix_root$path_line bash "$e2e" "$prefix_root$exec_line" \
+LUNIVAR_WORKDIR=$prefix_root$path_line bash "$e2e" "$prefix_root$exec_line" "$title" \
     "$prefix_root$path_line/images" "$build/packaging/tests/screenshots"

@@ -51,10 +51,6 @@ TEST_F(PickerTest, EditsAreSetUpForTheirKind) {
         EXPECT_EQ(edit->timeSpec(), Qt::UTC);
         EXPECT_FALSE(edit->wrapping());
     }
-    EXPECT_EQ(
-        date.edit()->displayFormat(),
-        DateTimePicker::FourDigitYearFormat(QLocale::system().dateFormat(QLocale::ShortFormat)));
-    EXPECT_TRUE(date.edit()->displayFormat().contains(QStringLiteral("yyyy")));
     EXPECT_TRUE(date.edit()->calendarPopup());
     EXPECT_EQ(date.edit()->minimumDate(), QDate(100, 1, 1));
     EXPECT_EQ(date.edit()->maximumDate(), QDate(9999, 12, 31));
@@ -62,6 +58,29 @@ TEST_F(PickerTest, EditsAreSetUpForTheirKind) {
     EXPECT_EQ(time.edit()->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
     EXPECT_EQ(time.edit()->minimumTime(), QTime(0, 0));
     EXPECT_EQ(time.edit()->maximumTime(), QTime(23, 59, 59, 999));
+}
+
+// The user's short date format with four-digit years, in the locales the test is run in.
+TEST_F(PickerTest, DateKindShowsTheUsersShortDateWithFourDigitYears) {
+    const struct {
+        const char* locale;
+        const char* format; // the locale's own short format has "yy"
+        const char* text;
+    } cases[] = {
+        {"en_US", "M/d/yyyy", "3/14/2010"},
+        {"de_DE", "dd.MM.yyyy", "14.03.2010"},
+    };
+    const QString locale = QLocale::system().name();
+    date.setDateTime(kSpringGap);
+    bool known = false;
+    for (const auto& c : cases) {
+        if (locale != QLatin1String(c.locale))
+            continue;
+        known = true;
+        EXPECT_EQ(date.edit()->displayFormat(), QString::fromLatin1(c.format));
+        EXPECT_EQ(date.edit()->text(), QString::fromLatin1(c.text));
+    }
+    EXPECT_TRUE(known) << "no expectation for the locale " << locale.toStdString();
 }
 
 TEST(FourDigitYearFormat, WidensEveryYearField) {

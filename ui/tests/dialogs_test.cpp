@@ -20,14 +20,12 @@ namespace {
 using AboutBoxTest = FormFixture;
 using ZoneNamesTest = FormFixture;
 
-QPoint CentredIn(const QRect& area, const QSize& size) {
-    return {std::max(0, area.left() + (area.width() - size.width()) / 2),
-            std::max(0, area.top() + (area.height() - size.height()) / 2)};
-}
-
 TEST_F(AboutBoxTest, ShowsModallyWithItsTextsAndOnlyOKClosesIt) {
     showAndActivate();
     form_->move(120, 90);
+    // Both windows have the same frame, which cancels out: the box's frame goes to
+    // 120 + (213 - 217) / 2 = 118 and 90 + (301 - 226) / 2 = 127 (37.5 cut to whole pixels).
+    const QPoint centred(118, 127);
     const QPoint movedTo(37, 52);
     int showing = 0;
     ModalWatcher watcher([&](QWidget* modal) {
@@ -36,8 +34,7 @@ TEST_F(AboutBoxTest, ShowsModallyWithItsTextsAndOnlyOKClosesIt) {
         TAboutBox& box = *AboutBox;
         EXPECT_TRUE(box.isModal());
         if (showing == 1) {
-            EXPECT_EQ(box.frameGeometry().topLeft(),
-                      CentredIn(form_->frameGeometry(), box.frameGeometry().size()));
+            EXPECT_EQ(box.frameGeometry().topLeft(), centred);
             EXPECT_EQ(box.windowTitle(), "About");
             EXPECT_EQ(box.size(), QSize(217, 226));
             EXPECT_EQ(box.minimumSize(), box.maximumSize());
@@ -107,6 +104,11 @@ TEST_F(AboutBoxTest, ShowsModallyWithItsTextsAndOnlyOKClosesIt) {
 TEST_F(ZoneNamesTest, DoubleClickOnTheGroupBoxShowsTheZonesNames) {
     showAndActivate();
     ASSERT_TRUE(form_->DSTLabel->isVisible());
+    // The offscreen platform's one screen; the window in its corner, so that a message
+    // centred over the window could not pass for one centred on the screen.
+    const QRect screen = form_->screen()->geometry();
+    ASSERT_EQ(screen, QRect(0, 0, 800, 600));
+    form_->move(0, 0);
     int shown = 0;
     ModalWatcher watcher([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -120,8 +122,15 @@ TEST_F(ZoneNamesTest, DoubleClickOnTheGroupBoxShowsTheZonesNames) {
         EXPECT_EQ(box->standardButton(ok), QMessageBox::Ok);
         EXPECT_EQ(box->defaultButton(), ok);
         EXPECT_EQ(box->escapeButton(), ok);
-        EXPECT_EQ(box->frameGeometry().topLeft(),
-                  CentredIn(form_->screen()->geometry(), box->frameGeometry().size()));
+        // Its size follows the message font, so the check is on the margins it leaves: equal,
+        // or one pixel more on the right and at the bottom, where whole pixels leave the rest.
+        const QRect frame = box->frameGeometry();
+        const int leftGap = frame.left() - screen.left(), rightGap = screen.right() - frame.right();
+        const int topGap = frame.top() - screen.top(), bottomGap = screen.bottom() - frame.bottom();
+        EXPECT_GT(leftGap, 0);
+        EXPECT_GT(topGap, 0);
+        EXPECT_TRUE(rightGap == leftGap || rightGap == leftGap + 1) << leftGap << " " << rightGap;
+        EXPECT_TRUE(bottomGap == topGap || bottomGap == topGap + 1) << topGap << " " << bottomGap;
         switch (shown++ % 3) {
         case 0:
             TypeKey(box, Qt::Key_Return);

@@ -17,6 +17,7 @@
 #include "platform/datetime_picker.h"
 #include "platform/group_box.h"
 #include "platform/label.h"
+#include "platform/picker_range.h"
 #include "platform/picture.h"
 #include "platform/picture_box.h"
 #include "platform/regional_settings.h"
@@ -32,7 +33,6 @@
 #include <QTime>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -60,16 +60,6 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
     bool ok = false;
     const qulonglong value = text.toULongLong(&ok);
     return ok ? value : fallback;
-}
-
-// What a picker can hold: 0100-01-01 to 9999-12-31 23:59:59.999, rounded to the
-// millisecond.
-bool Showable(TDateTime value) {
-    if (!std::isfinite(value) || value < EncodeCalendarDate(100, 1, 1) - 1.0 ||
-        value > EncodeCalendarDate(9999, 12, 31) + 2.0)
-        return false;
-    const TMomentFields f = DecodeMoment(value);
-    return f.Year >= 100 && f.Year <= 9999;
 }
 
 // Where a JPEG file's first start-of-scan segment begins and where it ends, the end of the
@@ -274,12 +264,13 @@ protected:
     }
 
     // The assignments of the change handler, all or none: false where one would leave the
-    // pickers' range, and then the picker that changed goes back to `previous`.
+    // pickers' range, and then the picker that changed goes back to `previous`. The range is
+    // the pickers' own rule, PickerCanShow, whose edges the picker's tests fix.
     bool synchronise(Picker sender, TDateTime previous) {
         Shown s = shown_;
         const double bias = DisplayState.BiasDays;
         const auto assign = [](TDateTime& picker, TDateTime value) {
-            if (!Showable(value))
+            if (!platform::PickerCanShow(value))
                 return false;
             picker = value;
             return true;
@@ -358,7 +349,7 @@ protected:
     Effects expectStep(long double amount, int loads) {
         const TDateTime stepped =
             static_cast<double>(static_cast<long double>(shown_.localDate) + amount);
-        if (!Showable(stepped)) {
+        if (!platform::PickerCanShow(stepped)) {
             ++rangeErrors_;
             return Effects{Exactly(kRangeError), 0, 0};
         }

@@ -213,7 +213,8 @@ int FileOpens::take() {
 ModalWatcher::ModalWatcher(std::function<void(QWidget*)> handle)
     : handle_(std::move(handle)) {
     timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    // The timer, a member, is the context: the connection ends with the watcher.
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
     timer_.start();
 }
 

@@ -16,3 +16,6 @@ settle() {
 
 # Whether a mean brightness is above a minimum: lit MEAN MIN.
 lit() { awk -v m="$1" -v min="$2" 'BEGIN { exit !(m > min) }'; }
+
+# A text as an extended regular expression that matches it literally: escape_pattern TEXT.
+escape_pattern() { sed 's/[][\.|$(){}?+*^]/\\&/g' <<<"$1"; }

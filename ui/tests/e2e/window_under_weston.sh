@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Lunivar developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End to end on Wayland: the real program as a client of Weston, with Qt's Wayland plug-in
-# and no X display of its own. Its window must ask for the title "Lunivar V2.0" and a fixed
+# and no X display of its own. Its window must ask for the given title and a fixed
 # 213 x 301 client area, show that area with a Moon picture and the Julian Date, step one
 # day on a click of the day row's right arrow, open the about box modally and close it,
 # and end with exit code 0 when the close button of its title bar is clicked.
@@ -12,12 +12,13 @@
 # and a screen that xwd reads; the program itself never sees X. What the program asks of
 # the compositor is read from libwayland's protocol log (WAYLAND_DEBUG), which the program
 # does not write itself.
-# Usage: window_under_weston.sh <lunivar binary> <images folder> [screenshot folder]
+# Usage: window_under_weston.sh <lunivar binary> <window title> <images folder> [screenshot folder]
 # Needs: weston, Qt's Wayland plug-in (qt6-wayland), Xvfb, xdotool, xwd, ImageMagick.
 set -euo pipefail
 binary=$1
-images=$2
-shots=${3:-$(mktemp -d)}
+title=$2
+images=$3
+shots=${4:-$(mktemp -d)}
 
 work=$(mktemp -d)
 runtime=$(mktemp -d) # XDG_RUNTIME_DIR: private to us, mode 0700 as Wayland wants it
@@ -68,12 +69,13 @@ since=1
 # (grep reads to the end, not -q: under pipefail an early exit would fail the pipe.)
 requested() { tail -n "+$since" "$work/protocol.log" | grep -E -- "-> $1" >/dev/null; }
 toplevel='xdg_toplevel@[0-9]+'
+titled="$toplevel\\.set_title\\(\"$(escape_pattern "$title")\"\\)"
 for _ in $(seq 100); do
-    requested "$toplevel"'\.set_title\("Lunivar V2\.0"\)' && break
+    requested "$titled" && break
     kill -0 "$app" 2>/dev/null || fail "the program ended"
     sleep 0.2
 done
-requested "$toplevel"'\.set_title\("Lunivar V2\.0"\)' || fail "no window titled 'Lunivar V2.0'"
+requested "$titled" || fail "no window titled '$title'"
 for request in 'set_min_size\(213, 301\)' 'set_max_size\(213, 301\)' \
                'set_app_id\("org\.lunivar\.Lunivar"\)'; do
     requested "$toplevel\\.$request" || fail "the window never asked for ${request//\\/}"

@@ -2,15 +2,16 @@
 # SPDX-FileCopyrightText: 2026 The Lunivar developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the real program on a private X server, started from a folder that holds
-# images/. Its window must appear with the right title and client size, show a Moon
+# images/. Its window must appear with the given title and client size, show a Moon
 # picture and the current Julian Date, step one day on a click of the day row's right
 # arrow, and end with exit code 0 when closed.
-# Usage: window_under_xvfb.sh <lunivar binary> <images folder> [screenshot folder]
+# Usage: window_under_xvfb.sh <lunivar binary> <window title> <images folder> [screenshot folder]
 # Needs the display's tools: Xvfb, xdotool, xwininfo, xdpyinfo, xwd, ImageMagick, python3.
 set -euo pipefail
 binary=$1
-images=$2
-shots=${3:-$(mktemp -d)}
+title=$2
+images=$3
+shots=${4:-$(mktemp -d)}
 
 work=$(mktemp -d)
 cp -r "$images" "$work/images"
@@ -18,6 +19,8 @@ mkdir -p "$shots"
 fail() { echo "FAIL: $*"; exit 1; }
 source "$(dirname "$0")/../../../scripts/xvfb.sh"
 source "$(dirname "$0")/screen_checks.sh"
+# The title as a regular expression that matches it alone.
+title_pattern="^$(escape_pattern "$title")\$"
 app=""
 cleanup() {
     [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
@@ -39,11 +42,11 @@ app=$!
 
 window=""
 for _ in $(seq 100); do
-    window=$(xdotool search --name '^Lunivar V2\.0$' 2>/dev/null | head -1 || true)
+    window=$(xdotool search --name "$title_pattern" 2>/dev/null | head -1 || true)
     [[ -n "$window" ]] && break
     sleep 0.1
 done
-[[ -n "$window" ]] || fail "no window titled 'Lunivar V2.0'"
+[[ -n "$window" ]] || fail "no window titled '$title'"
 
 geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
