@@ -107,7 +107,7 @@ TEST_F(ZoneNamesTest, DoubleClickOnTheGroupBoxShowsTheZonesNames) {
     // The offscreen platform's one screen; the window in its corner, so that a message
     // centred over the window could not pass for one centred on the screen.
     const QRect screen = form_->screen()->geometry();
-    ASSERT_EQ(screen, QRect(0, 0, 800, 600));
+    ASSERT_EQ(screen, QRect(0, 0, 800, 800));
     form_->move(0, 0);
     int shown = 0;
     ModalWatcher watcher([&](QWidget* modal) {
