@@ -13,7 +13,7 @@ run_only=(xvfb xauth x11vnc iproute2 qt6-wayland)
 test_only=(libgtest-dev libgmock-dev libbenchmark-dev clang-format libpng-dev zlib1g-dev
            locales xvfb xauth x11vnc iproute2 x11-apps x11-utils xdotool python3 imagemagick
            desktop-file-utils appstream dpkg-dev file
-           reuse lintian man-db weston qt6-wayland)
+           reuse lintian man-db weston qt6-wayland valgrind)
 fuzz_only=(clang libclang-rt-14-dev python3)
 
 case "${1:-test}" in

@@ -67,6 +67,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     Label1->setWordWrap(true);
 }
 
+TAboutBox::~TAboutBox() {
+    if (AboutBox == this)
+        AboutBox = nullptr;
+}
+
 int TAboutBox::showModalOver(const QWidget* owner) {
     if (!placed_ && owner) {
         placed_ = true;
@@ -83,6 +88,12 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+TAboutBox* EnsureAboutBox(QWidget* owner) {
+    if (!AboutBox)
+        AboutBox = new TAboutBox(owner);
+    return AboutBox;
 }
 
 } // namespace lunivar::ui

@@ -22,6 +22,7 @@ public:
     static constexpr int kClientHeight = 226;
 
     explicit TAboutBox(QWidget* parent = nullptr);
+    ~TAboutBox() override;
 
     platform::Panel* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;
@@ -43,6 +44,13 @@ private:
     bool placed_ = false;
 };
 
+// The one about box; cleared when that box is destroyed.
 extern TAboutBox* AboutBox;
+
+// Gives AboutBox, first building it, hidden, over `owner` (which then owns it) when there is
+// none. The program builds it when "About" is first clicked, not at start-up: it is hidden
+// until then, so nothing on the way to the complete window needs it, and what it shows does
+// not depend on when it was built.
+TAboutBox* EnsureAboutBox(QWidget* owner);
 
 } // namespace lunivar::ui

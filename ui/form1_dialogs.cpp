@@ -11,7 +11,7 @@
 namespace lunivar::ui {
 
 void TForm1::AboutLabelClick(QObject*) {
-    AboutBox->showModalOver(this);
+    EnsureAboutBox(this)->showModalOver(this);
 }
 
 void TForm1::LocalDateTimeGroupBoxDblClick(QObject*) {

@@ -40,8 +40,7 @@ int main(int argc, char* argv[]) {
 
     lunivar::ui::TForm1 form;
     lunivar::ui::Form1 = &form;
-    lunivar::ui::TAboutBox about(&form);
-    lunivar::ui::AboutBox = &about;
+    // The about box is built when "About" is first clicked (EnsureAboutBox).
 
     form.placeCentred();
     form.show();

@@ -1,11 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program on the current X display and reports, in milliseconds, when its window
-// with the given title is first mapped and when it first shows painted content, and the
-// program's peak resident memory once it has been asked to close. The program is not
-// changed or instrumented: everything is watched from outside, through the X server.
-// Usage: first_paint <window title> <program> [args...]
-// Prints: "<mapped ms> <painted ms> <peak RSS kB>"
+// with the given title is first mapped, when it first shows painted content and when it is
+// complete, and the program's peak resident memory once it has been asked to close. The
+// program is not changed or instrumented: everything is watched from outside, through the X
+// server.
+// Complete is the first frame whose watched part (the whole window, or the rectangle given
+// with --watch, in window pixels) looks as it does once the window has gone quiet: for a
+// window that fills its values in after it is shown, the first frame that shows them.
+// Usage: first_paint [--watch X,Y,W,H] <window title> <program> [args...]
+// Prints: "<mapped ms> <painted ms> <peak RSS kB> <complete ms>"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,6 +28,20 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Long enough for a program run under valgrind.
+constexpr double kTimeoutMs = 120000;
+// Unchanged this long, the watched part counts as settled. Shorter than half of Qt's
+// cursor blink (a focused edit's cursor first blinks 500 ms after it gets the focus), so a
+// blink outside a watched rectangle cannot keep the window from going quiet.
+constexpr double kQuietMs = 400;
+
+struct Rectangle {
+    int x = 0;
+    int y = 0;
+    int width = 0; // 0: the whole window
+    int height = 0;
+};
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -56,6 +75,25 @@ bool ShowsContent(Display* display, Window window) {
     return lit * 9 > static_cast<long>(attributes.width) * attributes.height / 2;
 }
 
+// The pixels of the watched part as they are now; empty when the window cannot be read.
+std::vector<char> Snapshot(Display* display, Window window, const Rectangle& watched) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return {};
+    Rectangle part = watched;
+    if (part.width == 0)
+        part = {0, 0, attributes.width, attributes.height};
+    XImage* image = XGetImage(display, window, part.x, part.y, static_cast<unsigned>(part.width),
+                              static_cast<unsigned>(part.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    std::vector<char> pixels(image->data,
+                             image->data + static_cast<std::ptrdiff_t>(image->bytes_per_line) *
+                                               image->height);
+    XDestroyImage(image);
+    return pixels;
+}
+
 void AskToClose(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -71,11 +109,24 @@ void AskToClose(Display* display, Window window) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <window title> <program> [args...]\n", argv[0]);
+    Rectangle watched;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--watch") == 0) {
+        if (std::sscanf(argv[2], "%d,%d,%d,%d", &watched.x, &watched.y, &watched.width,
+                        &watched.height) != 4 ||
+            watched.width <= 0 || watched.height <= 0) {
+            std::fprintf(stderr, "--watch takes X,Y,W,H\n");
+            return 2;
+        }
+        first = 3;
+    }
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: %s [--watch X,Y,W,H] <window title> <program> [args...]\n",
+                     argv[0]);
         return 2;
     }
-    const std::string title = argv[1];
+    const std::string title = argv[first];
+    char** const command = argv + first + 1;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "cannot open the display\n");
@@ -88,13 +139,13 @@ int main(int argc, char* argv[]) {
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        execvp(argv[2], argv + 2);
+        execvp(command[0], command);
         _exit(127);
     }
 
     Window window = 0;
     double mapped = -1;
-    while (window == 0 && MillisecondsSince(start) < 20000) {
+    while (window == 0 && MillisecondsSince(start) < kTimeoutMs) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -107,15 +158,32 @@ int main(int argc, char* argv[]) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     double painted = -1;
-    while (window != 0 && MillisecondsSince(start) < 20000) {
+    while (window != 0 && MillisecondsSince(start) < kTimeoutMs) {
         if (ShowsContent(display, window)) {
             painted = MillisecondsSince(start);
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    // Watch until the watched part has not changed for kQuietMs; the frame it settled on
+    // was first seen at `complete`.
+    double complete = -1;
+    if (painted >= 0) {
+        std::vector<char> last = Snapshot(display, window, watched);
+        complete = painted;
+        double changed = MillisecondsSince(start);
+        while (MillisecondsSince(start) - changed < kQuietMs &&
+               MillisecondsSince(start) < kTimeoutMs) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            std::vector<char> now = Snapshot(display, window, watched);
+            if (now != last) {
+                changed = MillisecondsSince(start);
+                complete = changed;
+                last = std::move(now);
+            }
+        }
+    }
     if (window != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // let it settle
         AskToClose(display, window);
     } else {
         kill(child, SIGTERM);
@@ -125,6 +193,9 @@ int main(int argc, char* argv[]) {
     rusage usage{};
     wait4(child, &status, 0, &usage);
     XCloseDisplay(display);
-    std::printf("%.1f %.1f %ld\n", mapped, painted, usage.ru_maxrss);
-    return window != 0 && painted >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    std::printf("%.1f %.1f %ld %.1f\n", mapped, painted, usage.ru_maxrss, complete);
+    return window != 0 && painted >= 0 && complete >= 0 && WIFEXITED(status) &&
+                   WEXITSTATUS(status) == 0
+               ? 0
+               : 1;
 }

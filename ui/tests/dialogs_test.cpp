@@ -99,6 +99,38 @@ TEST_F(AboutBoxTest, ShowsModallyWithItsTextsAndOnlyOKClosesIt) {
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('|').toStdString();
 }
 
+// The program builds no about box at start-up: the first click on "About" builds it, hidden
+// and owned by the window, then shows it as a box built beforehand would be shown; later
+// clicks show that same box.
+TEST_F(AboutBoxTest, TheFirstClickBuildsTheBoxWhenThereIsNone) {
+    about_.reset();
+    ASSERT_EQ(AboutBox, nullptr) << "a destroyed box is still AboutBox";
+    showAndActivate();
+    form_->move(120, 90);
+    QList<QWidget*> shown;
+    ModalWatcher watcher([&](QWidget* modal) {
+        shown.append(modal);
+        ASSERT_EQ(modal, AboutBox);
+        EXPECT_EQ(modal->parentWidget(), form_.get());
+        if (shown.size() == 1) {
+            EXPECT_EQ(modal->frameGeometry().topLeft(),
+                      CentredIn(form_->frameGeometry(), modal->frameGeometry().size()));
+        }
+        EXPECT_EQ(QApplication::focusWidget(), AboutBox->OKButton);
+        TypeKey(modal, Qt::Key_Return);
+        EXPECT_FALSE(modal->isVisible());
+    });
+
+    for (int click = 0; click < 2; ++click)
+        ClickAt(form_->AboutLabel, form_->AboutLabel->rect().center());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_FALSE(AboutBox->isVisible());
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('|').toStdString();
+    form_.reset(); // the window owns the box it built
+    EXPECT_EQ(AboutBox, nullptr);
+}
+
 // Only a double click on the group box itself opens the message: its caption, its frame
 // and the gaps between its children, not the pickers nor the visible daylight label.
 TEST_F(ZoneNamesTest, DoubleClickOnTheGroupBoxShowsTheZonesNames) {
