@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstddef>
 
 namespace lunivar {
@@ -12,14 +13,15 @@ namespace {
 constexpr int SignificantDigits = 18;
 constexpr int Decimals = 4;
 
-// Adds one unit in the last place of a string of decimal digits; gives the carry out.
-bool IncrementDigits(std::string& digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
+// Adds one unit in the last place of decimal digits; gives the carry out.
+bool IncrementDigits(char* first, char* last) noexcept {
+    while (last != first) {
+        --last;
+        if (*last != '9') {
+            ++*last;
             return false;
         }
-        *it = '0';
+        *last = '0';
     }
     return true;
 }
@@ -34,50 +36,50 @@ std::string JulianDateText(double value, std::string_view decimalSeparator) {
 
     // to_chars gives the exact binary value correctly rounded (ties to even) to 18
     // significant digits, whatever the process locale: "d.ddddddddddddddddde+XX".
-    char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, SignificantDigits - 1);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    char scientific[40];
+    const auto result = std::to_chars(scientific, scientific + sizeof scientific,
+                                      std::fabs(value), std::chars_format::scientific,
+                                      SignificantDigits - 1);
+    const std::string_view text(scientific, static_cast<std::size_t>(result.ptr - scientific));
     const std::size_t e = text.find('e');
-    std::string digits;
-    digits.reserve(SignificantDigits);
+    char digits[SignificantDigits];
+    int digitCount = 0;
     for (char c : text.substr(0, e))
         if (c != '.')
-            digits += c;
+            digits[digitCount++] = c;
     int exponent = 0;
     std::string_view exponentText = text.substr(e + 1);
     if (exponentText.front() == '+')
         exponentText.remove_prefix(1);
     std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
 
-    // Place the decimal point: integerDigits digits of the expansion stand before it.
-    const int integerDigits = exponent + 1;
-    std::string integral;
-    std::string fraction;
-    if (integerDigits <= 0) {
-        integral = "0";
-        fraction = std::string(static_cast<std::size_t>(-integerDigits), '0') + digits;
-    } else if (integerDigits >= SignificantDigits) {
-        integral =
-            digits + std::string(static_cast<std::size_t>(integerDigits) - digits.size(), '0');
-    } else {
-        integral = digits.substr(0, static_cast<std::size_t>(integerDigits));
-        fraction = digits.substr(static_cast<std::size_t>(integerDigits));
+    // Place the decimal point: integerDigits digits of the expansion stand before it. A
+    // double has at most 309 of them; one more place takes a carry.
+    const int integerDigits = exponent + 1; // [-323, 309]
+    char integral[312];
+    char* const integralFirst = integral + 1;
+    char* integralLast = integralFirst;
+    char fraction[Decimals + 1]; // the kept decimals and the first dropped one
+    for (int i = 0; i < std::max(integerDigits, 1); ++i)
+        *integralLast++ = i < integerDigits && i < digitCount ? digits[i] : '0';
+    for (int i = 0; i < Decimals + 1; ++i) {
+        const int at = integerDigits + i; // the digit's place in the expansion
+        fraction[i] = at >= 0 && at < digitCount ? digits[at] : '0';
     }
-    if (fraction.size() < Decimals + 1)
-        fraction.resize(Decimals + 1, '0');
 
-    const bool roundUp = fraction[Decimals] >= '5';
-    fraction.resize(Decimals);
-    if (roundUp && IncrementDigits(fraction) && IncrementDigits(integral))
-        integral.insert(integral.begin(), '1');
+    char* integralStart = integralFirst;
+    if (fraction[Decimals] >= '5' && IncrementDigits(fraction, fraction + Decimals) &&
+        IncrementDigits(integralFirst, integralLast))
+        *--integralStart = '1';
 
     std::string out;
+    out.reserve(static_cast<std::size_t>(integralLast - integralStart) + Decimals + 2 +
+                decimalSeparator.size());
     if (value < 0)
         out += '-';
-    out += integral;
+    out.append(integralStart, integralLast);
     out += decimalSeparator;
-    out += fraction;
+    out.append(fraction, Decimals);
     return out;
 }
 

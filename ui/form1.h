@@ -5,6 +5,7 @@
 
 #include "calendar/datetime.h"
 #include "platform/regional_settings.h"
+#include "ui/display_values.h"
 
 #include <QWidget>
 
@@ -102,6 +103,7 @@ private:
     void RestStepBars();
 
     platform::RegionalSettings regional_;
+    DisplayValues display_; // the update in progress, computed by GetMoonPhase
     bool activated_ = false;
 };
 

@@ -3,39 +3,37 @@
 // The display update: Julian Date, day of year, the Moon picture and the phase name.
 #include "ui/form1.h"
 
-#include "calendar/julian_date_text.h"
-#include "calendar/moon.h"
 #include "platform/datetime_picker.h"
 #include "platform/label.h"
 #include "platform/picture_box.h"
 #include "ui/display_state.h"
+#include "ui/display_values.h"
 
 namespace lunivar::ui {
 
 void TForm1::GetMoonPhase(QObject* Sender) {
-    const LunationPosition position =
-        LunationFractionAt(UTCDatePicker->dateTime(), DisplayState.MoonEpoch);
-    DisplayState.DaysSinceEpoch = position.DaysSinceEpoch;
-    DisplayState.LunationFraction = position.LunationFraction;
+    // The whole update is computed at once; the steps below assign it in their order.
+    display_ = ComputeDisplay(LocalDatePicker->dateTime(), UTCDatePicker->dateTime(),
+                              DisplayState.MoonEpoch, regional_.decimal);
+    DisplayState.DaysSinceEpoch = display_.DaysSinceEpoch;
+    DisplayState.LunationFraction = display_.LunationFraction;
     UpdateDisplay(Sender);
-    DisplayState.PhaseIndex = PhaseIndexOf(DisplayState.LunationFraction);
-    DisplayState.MoonImagePath = MoonImageFileName(DisplayState.PhaseIndex);
+    DisplayState.PhaseIndex = display_.PhaseIndex;
+    DisplayState.MoonImagePath = display_.MoonImagePath;
     // Loaded before the name is set: when loading fails, picture and name both stay.
     MoonImage->loadFromFile(DisplayState.MoonImagePath);
-    const std::string_view name = PhaseNameOf(DisplayState.PhaseIndex);
-    PhaseLabel->setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    PhaseLabel->setText(QString::fromLatin1(display_.PhaseName.data(),
+                                            static_cast<qsizetype>(display_.PhaseName.size())));
 }
 
+// Shows the part of the update that GetMoonPhase has just computed.
 void TForm1::UpdateDisplay(QObject*) {
-    DisplayState.JulianDateValue = JulianDateOf(UTCDatePicker->dateTime());
-    JDValueLabel->setText(
-        QString::fromStdString(JulianDateText(DisplayState.JulianDateValue, regional_.decimal)));
-
-    const TDateFields date = DecodeCalendarDate(LocalDatePicker->dateTime());
-    DisplayState.CalendarFields.Year = date.Year;
-    DisplayState.CalendarFields.Month = date.Month;
-    DisplayState.CalendarFields.Day = date.Day;
-    DisplayState.DayOfYearValue = DayOfYearOf(LocalDatePicker->dateTime());
+    DisplayState.JulianDateValue = display_.JulianDateValue;
+    JDValueLabel->setText(QString::fromStdString(display_.JulianDateText));
+    DisplayState.CalendarFields.Year = display_.CalendarDate.Year;
+    DisplayState.CalendarFields.Month = display_.CalendarDate.Month;
+    DisplayState.CalendarFields.Day = display_.CalendarDate.Day;
+    DisplayState.DayOfYearValue = display_.DayOfYearValue;
     DOYValueLabel->setText(QString::number(DisplayState.DayOfYearValue));
 }
 
