@@ -6,6 +6,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace lunivar {
 namespace {
@@ -26,6 +27,83 @@ bool IncrementDigits(char* first, char* last) noexcept {
     return true;
 }
 
+// 10^0 .. 10^17.
+constexpr std::uint64_t PowersOfTen[] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL};
+
+// The same text, by integer arithmetic, for 1 <= |value| < 10^13 (every Julian Date of the
+// calendar): there the 18-digit expansion keeps at least five decimals, and the value
+// times 10^decimals is an exact product of two integers below 2^110, so the expansion's
+// rounding is one exact division by a power of two. to_chars is several times slower.
+bool FastJulianDateText(double value, std::string_view decimalSeparator, std::string& out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1.0 && magnitude < 1e13))
+        return false;
+    int exponent = 0;
+    const double significand = std::frexp(magnitude, &exponent); // [0.5, 1)
+    // magnitude = m * 2^-shift, m a 53-bit integer.
+    const auto m = static_cast<std::uint64_t>(std::ldexp(significand, 53));
+    const int shift = 53 - exponent; // [9, 52]
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    int integerDigits = 1;
+    while (integerDigits < 13 && whole >= PowersOfTen[integerDigits])
+        ++integerDigits;
+    const int decimals = SignificantDigits - integerDigits; // [5, 17]
+
+    // The 18-digit expansion, rounded to nearest with ties to even.
+    // GCC and Clang have 128-bit integers on x86-64, as a language extension.
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide scaled = static_cast<Wide>(m) * PowersOfTen[decimals];
+    Wide expansion = scaled >> shift;
+    const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest > half || (rest == half && (expansion & 1) != 0))
+        ++expansion;
+
+    // Four decimals: a first dropped digit of 5 or more rounds up, carrying to the left.
+    const std::uint64_t unit = PowersOfTen[decimals - Decimals];
+    auto kept = static_cast<std::uint64_t>(expansion / unit); // the value in 1/10^4
+    const auto dropped = static_cast<std::uint64_t>(expansion % unit);
+    if (dropped >= 5 * (unit / 10))
+        ++kept;
+
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* at = end;
+    for (int i = 0; i < Decimals; ++i) {
+        *--at = static_cast<char>('0' + kept % 10);
+        kept /= 10;
+    }
+    char* const point = at;
+    do {
+        *--at = static_cast<char>('0' + kept % 10);
+        kept /= 10;
+    } while (kept != 0);
+    out.reserve(static_cast<std::size_t>(end - at) + 1 + decimalSeparator.size());
+    if (value < 0)
+        out += '-';
+    out.append(at, point);
+    out += decimalSeparator;
+    out.append(point, end);
+    return true;
+}
+
 } // namespace
 
 std::string JulianDateText(double value, std::string_view decimalSeparator) {
@@ -33,6 +111,8 @@ std::string JulianDateText(double value, std::string_view decimalSeparator) {
         return "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
+    if (std::string fast; FastJulianDateText(value, decimalSeparator, fast))
+        return fast;
 
     // to_chars gives the exact binary value correctly rounded (ties to even) to 18
     // significant digits, whatever the process locale: "d.ddddddddddddddddde+XX".

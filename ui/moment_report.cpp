@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 
 namespace lunivar::ui {
 
@@ -66,98 +67,121 @@ std::string Quoted(std::string_view text) {
 
 // --- formatting ----------------------------------------------------------------------------
 
-void AppendInteger(std::string& out, std::int64_t value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
-
-// Writes the last `width` decimal digits of a value, with leading zeros, at `at`.
-char* PutDigits(char* at, unsigned value, int width) noexcept {
-    for (int i = width - 1; i >= 0; --i) {
-        at[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return at + width;
-}
-
-// "2010-03-14T02:30:00.000": the fields the pickers show, with the milliseconds. The
-// pickers' years have four digits.
-void AppendIsoText(std::string& out, TDateTime value) {
-    const TMomentFields f = DecodeMoment(value);
-    char text[23];
-    char* at = PutDigits(text, f.Year, 4);
-    *at++ = '-';
-    at = PutDigits(at, f.Month, 2);
-    *at++ = '-';
-    at = PutDigits(at, f.Day, 2);
-    *at++ = 'T';
-    at = PutDigits(at, f.Hour, 2);
-    *at++ = ':';
-    at = PutDigits(at, f.Minute, 2);
-    *at++ = ':';
-    at = PutDigits(at, f.Second, 2);
-    *at++ = '.';
-    PutDigits(at, f.MilliSecond, 3);
-    out.append(text, sizeof text);
-}
-
-// The shortest text that reads back as the same double (a valid JSON number), free of
-// the locale: 2451545 for 2451545.0.
-void AppendShortestNumber(std::string& out, double value) {
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
-
-bool NeedsEscape(char c) noexcept {
+constexpr bool NeedsEscape(char c) noexcept {
     return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
 }
 
-// A JSON string; the text is UTF-8.
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    if (std::none_of(text.begin(), text.end(), NeedsEscape)) {
-        out += text;
-        out += '"';
-        return;
+// Writes a line in place, into room made beforehand: the answers are short, and this is
+// what the batch spends most of its time on.
+class Put {
+public:
+    explicit Put(char* at) : at_(at) {}
+    char* end() const { return at_; }
+
+    void text(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
     }
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
+    void character(char c) { *at_++ = c; }
+
+    // The last `width` decimal digits of a value, with leading zeros.
+    void digits(unsigned value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            at_[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        at_ += width;
+    }
+
+    void integer(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
+
+    // The shortest text that reads back as the same double (a valid JSON number), free of
+    // the locale: 2451545 for 2451545.0.
+    void number(double value) { at_ = std::to_chars(at_, at_ + 32, value).ptr; }
+
+    // "2010-03-14T02:30:00.000": the fields the pickers show, with the milliseconds. The
+    // pickers' years have four digits.
+    void isoText(TDateTime value) {
+        const TMomentFields f = DecodeMoment(value);
+        digits(f.Year, 4);
+        character('-');
+        digits(f.Month, 2);
+        character('-');
+        digits(f.Day, 2);
+        character('T');
+        digits(f.Hour, 2);
+        character(':');
+        digits(f.Minute, 2);
+        character(':');
+        digits(f.Second, 2);
+        character('.');
+        digits(f.MilliSecond, 3);
+    }
+
+    // As PicturePathAsOpened gives it.
+    void picture(std::string_view moonImagePath) {
+        char* const start = at_;
+        text(moonImagePath);
+        std::replace(start, at_, '\\', '/');
+    }
+
+    // A JSON string of a text that needs no escapes: the program's own captions and names.
+    void plainJsonString(std::string_view text) {
+        character('"');
+        this->text(text);
+        character('"');
+    }
+
+    // A JSON string; the text is UTF-8. At most six characters for each of the text's.
+    void jsonString(std::string_view text) {
+        if (std::none_of(text.begin(), text.end(), NeedsEscape)) {
+            plainJsonString(text);
+            return;
+        }
+        character('"');
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                character('\\');
+                character(c);
+            } else if (c == '\n') {
+                this->text("\\n");
+            } else if (c == '\r') {
+                this->text("\\r");
+            } else if (c == '\t') {
+                this->text("\\t");
+            } else if (byte < 0x20) {
                 constexpr char hex[] = "0123456789abcdef";
-                out += hex[static_cast<unsigned char>(c) >> 4];
-                out += hex[static_cast<unsigned char>(c) & 0xf];
+                this->text("\\u00");
+                character(hex[byte >> 4]);
+                character(hex[byte & 0xf]);
             } else {
-                out += c;
+                character(c);
             }
         }
+        character('"');
     }
-    out += '"';
+
+private:
+    char* at_;
+};
+
+// Makes room at the end of `out` for a line of at most `room` characters, writes it with
+// `write` and keeps what was written.
+template <typename Write>
+void AppendInPlace(std::string& out, std::size_t room, Write write) {
+    const std::size_t start = out.size();
+    out.resize(start + room);
+    Put put(out.data() + start);
+    write(put);
+    out.resize(static_cast<std::size_t>(put.end() - out.data()));
 }
 
-// As PicturePathAsOpened gives it, made in place.
-void AppendPicture(std::string& out, const MomentReport& report) {
-    const std::size_t start = out.size();
-    out += report.Display.MoonImagePath;
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\\', '/');
+// Room for any report's line: the fixed texts, the numbers, and the texts of the
+// report, each escaped at worst.
+std::size_t RoomFor(const MomentReport& report) {
+    return 512 + 6 * (report.Display.JulianDateText.size() + report.Display.MoonImagePath.size() +
+                      report.Display.PhaseName.size() + report.DSTText.size());
 }
 
 } // namespace
@@ -225,78 +249,86 @@ MomentReport ReportMoment(const MomentRequest& request) {
 }
 
 void AppendLines(std::string& out, const MomentReport& report) {
-    out += "Local: ";
-    AppendIsoText(out, report.Local);
-    out += "\nUTC: ";
-    AppendIsoText(out, report.UTC);
-    out += "Z\nDaylight saving: ";
-    out += report.DSTShown ? report.DSTText : "(not shown for this zone)";
-    out += "\nJulian Date: ";
-    out += report.Display.JulianDateText;
-    out += "\nDay of year: ";
-    AppendInteger(out, report.Display.DayOfYearValue);
-    out += "\nPhase index: ";
-    AppendInteger(out, report.Display.PhaseIndex);
-    out += "\nPicture: ";
-    AppendPicture(out, report);
-    out += "\nPhase: ";
-    out += report.Display.PhaseName;
-    out += '\n';
+    AppendInPlace(out, RoomFor(report), [&report](Put& put) {
+        put.text("Local: ");
+        put.isoText(report.Local);
+        put.text("\nUTC: ");
+        put.isoText(report.UTC);
+        put.text("Z\nDaylight saving: ");
+        put.text(report.DSTShown ? report.DSTText : "(not shown for this zone)");
+        put.text("\nJulian Date: ");
+        put.text(report.Display.JulianDateText);
+        put.text("\nDay of year: ");
+        put.integer(report.Display.DayOfYearValue);
+        put.text("\nPhase index: ");
+        put.integer(report.Display.PhaseIndex);
+        put.text("\nPicture: ");
+        put.picture(report.Display.MoonImagePath);
+        put.text("\nPhase: ");
+        put.text(report.Display.PhaseName);
+        put.character('\n');
+    });
 }
 
 void AppendJsonLine(std::string& out, const MomentReport& report) {
-    out += "{\"local\":\"";
-    AppendIsoText(out, report.Local);
-    out += "\",\"utc\":\"";
-    AppendIsoText(out, report.UTC);
-    out += "Z\",\"daylightSaving\":";
-    if (report.DSTShown)
-        AppendJsonString(out, report.DSTText);
-    else
-        out += "null";
-    out += ",\"julianDate\":";
-    AppendShortestNumber(out, report.Display.JulianDateValue);
-    out += ",\"julianDateText\":";
-    AppendJsonString(out, report.Display.JulianDateText);
-    out += ",\"dayOfYear\":";
-    AppendInteger(out, report.Display.DayOfYearValue);
-    out += ",\"phaseIndex\":";
-    AppendInteger(out, report.Display.PhaseIndex);
-    out += ",\"picture\":\"";
-    AppendPicture(out, report);
-    out += "\",\"phase\":";
-    AppendJsonString(out, report.Display.PhaseName);
-    out += "}\n";
+    AppendInPlace(out, RoomFor(report), [&report](Put& put) {
+        put.text("{\"local\":\"");
+        put.isoText(report.Local);
+        put.text("\",\"utc\":\"");
+        put.isoText(report.UTC);
+        put.text("Z\",\"daylightSaving\":");
+        if (report.DSTShown)
+            put.plainJsonString(report.DSTText);
+        else
+            put.text("null");
+        put.text(",\"julianDate\":");
+        put.number(report.Display.JulianDateValue);
+        put.text(",\"julianDateText\":");
+        put.jsonString(report.Display.JulianDateText);
+        put.text(",\"dayOfYear\":");
+        put.integer(report.Display.DayOfYearValue);
+        put.text(",\"phaseIndex\":");
+        put.integer(report.Display.PhaseIndex);
+        put.text(",\"picture\":\"");
+        put.picture(report.Display.MoonImagePath);
+        put.text("\",\"phase\":");
+        put.plainJsonString(report.Display.PhaseName);
+        put.text("}\n");
+    });
 }
 
 void AppendRow(std::string& out, const MomentReport& report) {
-    AppendIsoText(out, report.Local);
-    out += '\t';
-    AppendIsoText(out, report.UTC);
-    out += "Z\t";
-    if (report.DSTShown)
-        out += report.DSTText;
-    out += '\t';
-    AppendShortestNumber(out, report.Display.JulianDateValue);
-    out += '\t';
-    out += report.Display.JulianDateText;
-    out += '\t';
-    AppendInteger(out, report.Display.DayOfYearValue);
-    out += '\t';
-    AppendInteger(out, report.Display.PhaseIndex);
-    out += '\t';
-    AppendPicture(out, report);
-    out += '\t';
-    out += report.Display.PhaseName;
-    out += "\t\n";
+    AppendInPlace(out, RoomFor(report), [&report](Put& put) {
+        put.isoText(report.Local);
+        put.character('\t');
+        put.isoText(report.UTC);
+        put.text("Z\t");
+        if (report.DSTShown)
+            put.text(report.DSTText);
+        put.character('\t');
+        put.number(report.Display.JulianDateValue);
+        put.character('\t');
+        put.text(report.Display.JulianDateText);
+        put.character('\t');
+        put.integer(report.Display.DayOfYearValue);
+        put.character('\t');
+        put.integer(report.Display.PhaseIndex);
+        put.character('\t');
+        put.picture(report.Display.MoonImagePath);
+        put.character('\t');
+        put.text(report.Display.PhaseName);
+        put.text("\t\n");
+    });
 }
 
 void AppendJsonFailure(std::string& out, std::uint64_t line, std::string_view message) {
-    out += "{\"line\":";
-    AppendInteger(out, static_cast<std::int64_t>(line));
-    out += ",\"error\":";
-    AppendJsonString(out, message);
-    out += "}\n";
+    AppendInPlace(out, 64 + 6 * message.size(), [line, message](Put& put) {
+        put.text("{\"line\":");
+        put.integer(static_cast<std::int64_t>(line));
+        put.text(",\"error\":");
+        put.jsonString(message);
+        put.text("}\n");
+    });
 }
 
 void AppendRowFailure(std::string& out, std::string_view message) {
