@@ -62,14 +62,17 @@ void DeclareOptions(QCommandLineParser& parser, bool listToolkitOptions) {
                                      "by default for now.")});
     parser.addOption({QStringLiteral("local"),
                       QStringLiteral("With --print: the local date and time, as typed into the "
-                                     "local pickers right after start-up."),
+                                     "local pickers right after start-up. \"-\" reads such "
+                                     "moments from standard input, one a line, and answers "
+                                     "each with one line."),
                       QStringLiteral("YYYY-MM-DD hh:mm[:ss[.zzz]]")});
     parser.addOption({QStringLiteral("utc"),
                       QStringLiteral("With --print: the UTC date and time, as typed into the UTC "
-                                     "pickers right after start-up."),
+                                     "pickers right after start-up; \"-\" as with --local."),
                       QStringLiteral("YYYY-MM-DD hh:mm[:ss[.zzz]]")});
     parser.addOption({QStringLiteral("json"),
-                      QStringLiteral("With --print: one JSON object instead of lines.")});
+                      QStringLiteral("With --print: JSON instead of lines (one object a line "
+                                     "from standard input, instead of tab-separated rows).")});
     for (const ToolkitOption& entry : kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(entry.name),
                                   QString::fromLatin1(entry.description));

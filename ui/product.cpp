@@ -11,15 +11,16 @@ QString ProductName() {
 }
 
 QString VersionNumber() {
-    return QString::fromLatin1(version::kMajorMinor);
+    return QString::fromLatin1(version::kFull);
 }
 
+// The window and the about box name the major and minor version only.
 QString VersionText() {
-    return QStringLiteral("Version ") + VersionNumber();
+    return QStringLiteral("Version ") + QString::fromLatin1(version::kMajorMinor);
 }
 
 QString ProgramTitle() {
-    return ProductName() + QStringLiteral(" V") + VersionNumber();
+    return ProductName() + QStringLiteral(" V") + QString::fromLatin1(version::kMajorMinor);
 }
 
 } // namespace lunivar::ui
