@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/julian_date_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -117,9 +117,8 @@ std::string JulianDateText(double value, std::string_view decimalSeparator) {
     // to_chars gives the exact binary value correctly rounded (ties to even) to 18
     // significant digits, whatever the process locale: "d.ddddddddddddddddde+XX".
     char scientific[40];
-    const auto result = std::to_chars(scientific, scientific + sizeof scientific,
-                                      std::fabs(value), std::chars_format::scientific,
-                                      SignificantDigits - 1);
+    const auto result = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                      std::chars_format::scientific, SignificantDigits - 1);
     const std::string_view text(scientific, static_cast<std::size_t>(result.ptr - scientific));
     const std::size_t e = text.find('e');
     char digits[SignificantDigits];

@@ -10,7 +10,8 @@ namespace {
 
 constexpr TDateTime kFirstDay = EncodeCalendarDate(PickerFirstYear, 1, 1);
 // The first and the last millisecond of the range, counted as DecodeMoment rounds.
-constexpr std::int64_t kFirstMillisecond = static_cast<std::int64_t>(kFirstDay) * MillisecondsPerDay;
+constexpr std::int64_t kFirstMillisecond =
+    static_cast<std::int64_t>(kFirstDay) * MillisecondsPerDay;
 constexpr std::int64_t kLastMillisecond = (LastDayNumber + 1LL) * MillisecondsPerDay - 1;
 
 } // namespace

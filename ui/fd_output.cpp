@@ -37,7 +37,9 @@ std::string ProgramName() {
 
 } // namespace
 
-FdOutput::FdOutput(int fd, std::size_t flushAt) : fd_(fd), flushAt_(flushAt) {
+FdOutput::FdOutput(int fd, std::size_t flushAt)
+    : fd_(fd)
+    , flushAt_(flushAt) {
     text_.reserve(flushAt + flushAt / 4);
 }
 
@@ -73,8 +75,8 @@ int FinishOutput(FdOutput& out, int status) {
         std::raise(SIGPIPE);
         return 128 + SIGPIPE; // the signal is blocked: still quiet, with the shell's status
     }
-    WriteToStandardError(ProgramName() + ": cannot write the output: " +
-                         std::strerror(out.failure()) + "\n");
+    WriteToStandardError(ProgramName() +
+                         ": cannot write the output: " + std::strerror(out.failure()) + "\n");
     return kIoErrorStatus;
 }
 

@@ -5,7 +5,6 @@
 
 #include "calendar/datetime.h"
 #include "platform/regional_settings.h"
-#include "ui/display_values.h"
 
 #include <QWidget>
 
@@ -103,7 +102,6 @@ private:
     void RestStepBars();
 
     platform::RegionalSettings regional_;
-    DisplayValues display_; // the update in progress, computed by GetMoonPhase
     bool activated_ = false;
 };
 

@@ -11,29 +11,38 @@
 
 namespace lunivar::ui {
 
+namespace {
+
+// The update in progress: GetMoonPhase computes it whole, and it and UpdateDisplay assign
+// it step by step. Module-level, as DisplayState: there is one window and one thread.
+DisplayValues DisplayInProgress;
+
+} // namespace
+
 void TForm1::GetMoonPhase(QObject* Sender) {
     // The whole update is computed at once; the steps below assign it in their order.
-    display_ = ComputeDisplay(LocalDatePicker->dateTime(), UTCDatePicker->dateTime(),
-                              DisplayState.MoonEpoch, regional_.decimal);
-    DisplayState.DaysSinceEpoch = display_.DaysSinceEpoch;
-    DisplayState.LunationFraction = display_.LunationFraction;
+    DisplayInProgress = ComputeDisplay(LocalDatePicker->dateTime(), UTCDatePicker->dateTime(),
+                                       DisplayState.MoonEpoch, regional_.decimal);
+    DisplayState.DaysSinceEpoch = DisplayInProgress.DaysSinceEpoch;
+    DisplayState.LunationFraction = DisplayInProgress.LunationFraction;
     UpdateDisplay(Sender);
-    DisplayState.PhaseIndex = display_.PhaseIndex;
-    DisplayState.MoonImagePath = display_.MoonImagePath;
+    DisplayState.PhaseIndex = DisplayInProgress.PhaseIndex;
+    DisplayState.MoonImagePath = DisplayInProgress.MoonImagePath;
     // Loaded before the name is set: when loading fails, picture and name both stay.
     MoonImage->loadFromFile(DisplayState.MoonImagePath);
-    PhaseLabel->setText(QString::fromLatin1(display_.PhaseName.data(),
-                                            static_cast<qsizetype>(display_.PhaseName.size())));
+    PhaseLabel->setText(
+        QString::fromLatin1(DisplayInProgress.PhaseName.data(),
+                            static_cast<qsizetype>(DisplayInProgress.PhaseName.size())));
 }
 
 // Shows the part of the update that GetMoonPhase has just computed.
 void TForm1::UpdateDisplay(QObject*) {
-    DisplayState.JulianDateValue = display_.JulianDateValue;
-    JDValueLabel->setText(QString::fromStdString(display_.JulianDateText));
-    DisplayState.CalendarFields.Year = display_.CalendarDate.Year;
-    DisplayState.CalendarFields.Month = display_.CalendarDate.Month;
-    DisplayState.CalendarFields.Day = display_.CalendarDate.Day;
-    DisplayState.DayOfYearValue = display_.DayOfYearValue;
+    DisplayState.JulianDateValue = DisplayInProgress.JulianDateValue;
+    JDValueLabel->setText(QString::fromStdString(DisplayInProgress.JulianDateText));
+    DisplayState.CalendarFields.Year = DisplayInProgress.CalendarDate.Year;
+    DisplayState.CalendarFields.Month = DisplayInProgress.CalendarDate.Month;
+    DisplayState.CalendarFields.Day = DisplayInProgress.CalendarDate.Day;
+    DisplayState.DayOfYearValue = DisplayInProgress.DayOfYearValue;
     DOYValueLabel->setText(QString::number(DisplayState.DayOfYearValue));
 }
 

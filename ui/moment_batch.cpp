@@ -34,10 +34,13 @@ bool InputReady(int in) {
 
 class Answerer {
 public:
-    Answerer(const StartUp& startUp, PickerRole changed, bool json, FdOutput& out,
-             FdOutput& err)
-        : startUp_(startUp), changed_(changed), json_(json), out_(out), err_(err),
-          program_(QCoreApplication::applicationName().toStdString()) {}
+    Answerer(const StartUp& startUp, PickerRole changed, bool json, FdOutput& out, FdOutput& err)
+        : startUp_(startUp)
+        , changed_(changed)
+        , json_(json)
+        , out_(out)
+        , err_(err)
+        , program_(QCoreApplication::applicationName().toStdString()) {}
 
     void answer(std::string_view line) {
         ++lineNumber_;

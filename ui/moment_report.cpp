@@ -75,7 +75,8 @@ constexpr bool NeedsEscape(char c) noexcept {
 // what the batch spends most of its time on.
 class Put {
 public:
-    explicit Put(char* at) : at_(at) {}
+    explicit Put(char* at)
+        : at_(at) {}
     char* end() const { return at_; }
 
     void text(std::string_view text) {
@@ -201,7 +202,9 @@ TDateTime ParseMomentText(std::string_view text) {
     if (!separatorsRight || year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 ||
         second < 0 || millisecond < 0)
         ThrowNotAMoment(text);
-    const auto field = [](int value) { return static_cast<std::uint16_t>(value); };
+    const auto field = [](int value) {
+        return static_cast<std::uint16_t>(value);
+    };
     if (!IsValidDate(field(year), field(month), field(day)))
         throw EMomentText(std::string(text.substr(0, 10)) + " is not a date of the calendar");
     if (hour > 23 || minute > 59 || second > 59)

@@ -31,9 +31,9 @@ inline constexpr std::string_view kStandardInput = "-";
 // What the window's first activation leaves behind, once per run.
 struct StartUp {
     ZoneOffsets Zone;
-    bool USZone = false;   // whether the daylight-saving indicator is shown
-    ChangeOutcome Now;     // "Today / Now": the offset it leaves in force, among others
-    std::string Decimal;   // the user's decimal separator
+    bool USZone = false; // whether the daylight-saving indicator is shown
+    ChangeOutcome Now;   // "Today / Now": the offset it leaves in force, among others
+    std::string Decimal; // the user's decimal separator
 };
 
 // Reads the zone record, the clock and the user's separators as the window does at its
@@ -45,8 +45,8 @@ StartUp ReadStartUp();
 struct MomentReport {
     TDateTime Local = 0.0;
     TDateTime UTC = 0.0;
-    bool DSTShown = false;     // the indicator is shown in US zones only
-    std::string_view DSTText;  // its caption, shown or not
+    bool DSTShown = false;    // the indicator is shown in US zones only
+    std::string_view DSTText; // its caption, shown or not
     DisplayValues Display;
 };
 

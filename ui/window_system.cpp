@@ -68,8 +68,7 @@ QString NoWindowMessage(const QString& program, const QString& platform, const Q
 WindowSystemCheck::WindowSystemCheck(const CommandLine& commandLine) {
     const QString platform = Chosen(commandLine.toolkitOption("platform"), "QT_QPA_PLATFORM");
     const QString display = Chosen(commandLine.toolkitOption("display"), "DISPLAY");
-    lastLine = (NoWindowMessage(commandLine.programName(), platform, display) +
-                QLatin1Char('\n'))
+    lastLine = (NoWindowMessage(commandLine.programName(), platform, display) + QLatin1Char('\n'))
                    .toLocal8Bit();
     // Without any display the toolkit would only print its own messages, then abort.
     if (UsesX11(platform) && display.isEmpty() &&

@@ -27,7 +27,8 @@ TEST(MomentOutput, ProgramsGetTheSameNumberWhateverTheSeparator) {
     struct Case {
         const char* decimal;
         const char* text;
-    } const cases[] = {{".", "2451545.0000"}, {",", "2451545,0000"}, {"\u066b", "2451545\u066b0000"}};
+    } const cases[] = {
+        {".", "2451545.0000"}, {",", "2451545,0000"}, {"\u066b", "2451545\u066b0000"}};
     for (const Case& c : cases) {
         const MomentReport report = ReportMoment(NewYork(c.decimal), PickerRole::UTCDate,
                                                  ParseMomentText("2000-01-01 12:00"));
@@ -48,8 +49,8 @@ TEST(MomentOutput, ProgramsGetTheSameNumberWhateverTheSeparator) {
 
 TEST(MomentOutput, TheNumberIsTheWholeDoubleAndTheTextTheWindows) {
     // 2010-03-14 06:30:00.500 UTC: the Julian Date needs all 17 digits to read back.
-    const MomentReport report = ReportMoment(NewYork(","), PickerRole::UTCDate,
-                                             ParseMomentText("2010-03-14 06:30:00.500"));
+    const MomentReport report =
+        ReportMoment(NewYork(","), PickerRole::UTCDate, ParseMomentText("2010-03-14 06:30:00.500"));
     std::string json;
     AppendJsonLine(json, report);
     EXPECT_NE(json.find("\"julianDate\":2455269.7708391203,\"julianDateText\":\"2455269,7708\""),
