@@ -48,7 +48,7 @@ StartUp NewYork() {
     startUp.Zone = {300.0 / 1440.0, -60.0 / 1440.0};
     startUp.USZone = true;
     startUp.Now = ComputeChange(PickerRole::LocalDate, 45658.5, startUp.Zone, 0.0);
-    startUp.Decimal = ".";
+    startUp.Decimal = std::string("."); // a move: GCC 12 warns wrongly on assigning "."
     return startUp;
 }
 
