@@ -203,8 +203,10 @@ def peak_kib(count):
              "subprocess.run([sys.argv[1], '--print', '--local', '-', '--json'],"
              " stdin=open(sys.argv[2]), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL);"
              "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    # A sanitized build keeps freed memory in quarantine; without it, it measures ours.
+    asan = os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"
     return int(subprocess.run([sys.executable, "-c", probe, binary, path], capture_output=True,
-                              text=True, env=dict(os.environ, TZ="UTC")).stdout)
+                              text=True, env=dict(os.environ, TZ="UTC", ASAN_OPTIONS=asan)).stdout)
 small, large = peak_kib(10000), peak_kib(1000000)
 # A million lines give 80 MB of output; a program that kept it would be far above.
 assert large < small + 4096, (small, large)
