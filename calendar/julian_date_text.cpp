@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/julian_date_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace lunivar {
 namespace {
@@ -12,15 +14,93 @@ namespace {
 constexpr int SignificantDigits = 18;
 constexpr int Decimals = 4;
 
-// Adds one unit in the last place of a string of decimal digits; gives the carry out.
-bool IncrementDigits(std::string& digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
+// Adds one unit in the last place of decimal digits; gives the carry out.
+bool IncrementDigits(char* first, char* last) noexcept {
+    while (last != first) {
+        --last;
+        if (*last != '9') {
+            ++*last;
             return false;
         }
-        *it = '0';
+        *last = '0';
     }
+    return true;
+}
+
+// 10^0 .. 10^17.
+constexpr std::uint64_t PowersOfTen[] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL};
+
+// The same text, by integer arithmetic, for 1 <= |value| < 10^13 (every Julian Date of the
+// calendar): there the 18-digit expansion keeps at least five decimals, and the value
+// times 10^decimals is an exact product of two integers below 2^110, so the expansion's
+// rounding is one exact division by a power of two. to_chars is several times slower.
+bool FastJulianDateText(double value, std::string_view decimalSeparator, std::string& out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1.0 && magnitude < 1e13))
+        return false;
+    int exponent = 0;
+    const double significand = std::frexp(magnitude, &exponent); // [0.5, 1)
+    // magnitude = m * 2^-shift, m a 53-bit integer.
+    const auto m = static_cast<std::uint64_t>(std::ldexp(significand, 53));
+    const int shift = 53 - exponent; // [9, 52]
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    int integerDigits = 1;
+    while (integerDigits < 13 && whole >= PowersOfTen[integerDigits])
+        ++integerDigits;
+    const int decimals = SignificantDigits - integerDigits; // [5, 17]
+
+    // The 18-digit expansion, rounded to nearest with ties to even.
+    // GCC and Clang have 128-bit integers on x86-64, as a language extension.
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide scaled = static_cast<Wide>(m) * PowersOfTen[decimals];
+    Wide expansion = scaled >> shift;
+    const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest > half || (rest == half && (expansion & 1) != 0))
+        ++expansion;
+
+    // Four decimals: a first dropped digit of 5 or more rounds up, carrying to the left.
+    const std::uint64_t unit = PowersOfTen[decimals - Decimals];
+    auto kept = static_cast<std::uint64_t>(expansion / unit); // the value in 1/10^4
+    const auto dropped = static_cast<std::uint64_t>(expansion % unit);
+    if (dropped >= 5 * (unit / 10))
+        ++kept;
+
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* at = end;
+    for (int i = 0; i < Decimals; ++i) {
+        *--at = static_cast<char>('0' + kept % 10);
+        kept /= 10;
+    }
+    char* const point = at;
+    do {
+        *--at = static_cast<char>('0' + kept % 10);
+        kept /= 10;
+    } while (kept != 0);
+    out.reserve(static_cast<std::size_t>(end - at) + 1 + decimalSeparator.size());
+    if (value < 0)
+        out += '-';
+    out.append(at, point);
+    out += decimalSeparator;
+    out.append(point, end);
     return true;
 }
 
@@ -31,53 +111,54 @@ std::string JulianDateText(double value, std::string_view decimalSeparator) {
         return "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
+    if (std::string fast; FastJulianDateText(value, decimalSeparator, fast))
+        return fast;
 
     // to_chars gives the exact binary value correctly rounded (ties to even) to 18
     // significant digits, whatever the process locale: "d.ddddddddddddddddde+XX".
-    char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+    char scientific[40];
+    const auto result = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
                                       std::chars_format::scientific, SignificantDigits - 1);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::string_view text(scientific, static_cast<std::size_t>(result.ptr - scientific));
     const std::size_t e = text.find('e');
-    std::string digits;
-    digits.reserve(SignificantDigits);
+    char digits[SignificantDigits];
+    int digitCount = 0;
     for (char c : text.substr(0, e))
         if (c != '.')
-            digits += c;
+            digits[digitCount++] = c;
     int exponent = 0;
     std::string_view exponentText = text.substr(e + 1);
     if (exponentText.front() == '+')
         exponentText.remove_prefix(1);
     std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
 
-    // Place the decimal point: integerDigits digits of the expansion stand before it.
-    const int integerDigits = exponent + 1;
-    std::string integral;
-    std::string fraction;
-    if (integerDigits <= 0) {
-        integral = "0";
-        fraction = std::string(static_cast<std::size_t>(-integerDigits), '0') + digits;
-    } else if (integerDigits >= SignificantDigits) {
-        integral =
-            digits + std::string(static_cast<std::size_t>(integerDigits) - digits.size(), '0');
-    } else {
-        integral = digits.substr(0, static_cast<std::size_t>(integerDigits));
-        fraction = digits.substr(static_cast<std::size_t>(integerDigits));
+    // Place the decimal point: integerDigits digits of the expansion stand before it. A
+    // double has at most 309 of them; one more place takes a carry.
+    const int integerDigits = exponent + 1; // [-323, 309]
+    char integral[312];
+    char* const integralFirst = integral + 1;
+    char* integralLast = integralFirst;
+    char fraction[Decimals + 1]; // the kept decimals and the first dropped one
+    for (int i = 0; i < std::max(integerDigits, 1); ++i)
+        *integralLast++ = i < integerDigits && i < digitCount ? digits[i] : '0';
+    for (int i = 0; i < Decimals + 1; ++i) {
+        const int at = integerDigits + i; // the digit's place in the expansion
+        fraction[i] = at >= 0 && at < digitCount ? digits[at] : '0';
     }
-    if (fraction.size() < Decimals + 1)
-        fraction.resize(Decimals + 1, '0');
 
-    const bool roundUp = fraction[Decimals] >= '5';
-    fraction.resize(Decimals);
-    if (roundUp && IncrementDigits(fraction) && IncrementDigits(integral))
-        integral.insert(integral.begin(), '1');
+    char* integralStart = integralFirst;
+    if (fraction[Decimals] >= '5' && IncrementDigits(fraction, fraction + Decimals) &&
+        IncrementDigits(integralFirst, integralLast))
+        *--integralStart = '1';
 
     std::string out;
+    out.reserve(static_cast<std::size_t>(integralLast - integralStart) + Decimals + 2 +
+                decimalSeparator.size());
     if (value < 0)
         out += '-';
-    out += integral;
+    out.append(integralStart, integralLast);
     out += decimalSeparator;
-    out += fraction;
+    out.append(fraction, Decimals);
     return out;
 }
 

@@ -56,9 +56,15 @@ std::string_view PhaseNameOf(std::int32_t index) noexcept {
 }
 
 std::string MoonImageFileName(std::int32_t index) {
+    constexpr std::string_view folder = "images\\moonphase";
+    constexpr std::string_view extension = ".jpg";
     char digits[12];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, index);
-    return "images\\moonphase" + std::string(digits, end) + ".jpg";
+    // Made in one allocation: the command line names a picture for every moment.
+    std::string name;
+    name.reserve(folder.size() + static_cast<std::size_t>(end - digits) + extension.size());
+    name.append(folder).append(digits, end).append(extension);
+    return name;
 }
 
 double NewMoonOffset(double fraction) noexcept {

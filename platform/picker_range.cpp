@@ -9,6 +9,10 @@ namespace lunivar::platform {
 namespace {
 
 constexpr TDateTime kFirstDay = EncodeCalendarDate(PickerFirstYear, 1, 1);
+// The first and the last millisecond of the range, counted as DecodeMoment rounds.
+constexpr std::int64_t kFirstMillisecond =
+    static_cast<std::int64_t>(kFirstDay) * MillisecondsPerDay;
+constexpr std::int64_t kLastMillisecond = (LastDayNumber + 1LL) * MillisecondsPerDay - 1;
 
 } // namespace
 
@@ -20,8 +24,11 @@ bool PickerCanShow(TDateTime value) noexcept {
     if (!std::isfinite(value) || value < kFirstDay - 1.0 ||
         value > static_cast<TDateTime>(LastDayNumber) + 2.0)
         return false;
-    const TMomentFields fields = DecodeMoment(value);
-    return fields.Year >= PickerFirstYear && fields.Year <= PickerLastYear;
+    // The millisecond DecodeMoment would show, without decoding its fields: the command
+    // line asks this three times a moment.
+    const std::int64_t millisecond =
+        RoundHalfEven(static_cast<long double>(value) * MillisecondsPerDay);
+    return millisecond >= kFirstMillisecond && millisecond <= kLastMillisecond;
 }
 
 } // namespace lunivar::platform

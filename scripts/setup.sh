@@ -28,12 +28,16 @@ for pkg in "${wanted[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
 done
-# The tests run in a locale with a decimal comma, which C library calls must not follow.
-need_locale=false
-if [[ "${1:-test}" == test ]] && ! locale -a 2>/dev/null | grep -qx 'de_DE\.utf8'; then
-    need_locale=true
+# The tests run in locales whose decimal separator is not a full stop (a comma; U+066B, the
+# Arabic decimal separator), which output for programs must not follow.
+test_locales=(de_DE fa_IR)
+locales_missing=()
+if [[ "${1:-test}" == test ]]; then
+    for name in "${test_locales[@]}"; do
+        locale -a 2>/dev/null | grep -qx "${name}\.utf8" || locales_missing+=("$name")
+    done
 fi
-[[ ${#missing[@]} -eq 0 && "$need_locale" == false ]] && exit 0
+[[ ${#missing[@]} -eq 0 && ${#locales_missing[@]} -eq 0 ]] && exit 0
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -46,10 +50,12 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     "${sudo[@]}" apt-get update -qq
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-if [[ "$need_locale" == true ]]; then
-    echo "Generating the locale de_DE.UTF-8"
-    "${sudo[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen ||
-        echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+if [[ ${#locales_missing[@]} -gt 0 ]]; then
+    for name in "${locales_missing[@]}"; do
+        echo "Generating the locale ${name}.UTF-8"
+        "${sudo[@]}" sed -i "s/^# *\(${name}\.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+        grep -qx "${name}.UTF-8 UTF-8" /etc/locale.gen ||
+            echo "${name}.UTF-8 UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    done
     "${sudo[@]}" locale-gen
 fi

@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/command_line.h"
 
+#include "platform/picker_range.h"
+#include "ui/fd_output.h"
+#include "ui/moment_batch.h"
+
 #include <QCoreApplication>
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace lunivar::ui {
 
@@ -58,14 +62,17 @@ void DeclareOptions(QCommandLineParser& parser, bool listToolkitOptions) {
                                      "by default for now.")});
     parser.addOption({QStringLiteral("local"),
                       QStringLiteral("With --print: the local date and time, as typed into the "
-                                     "local pickers right after start-up."),
+                                     "local pickers right after start-up. \"-\" reads such "
+                                     "moments from standard input, one a line, and answers "
+                                     "each with one line."),
                       QStringLiteral("YYYY-MM-DD hh:mm[:ss[.zzz]]")});
     parser.addOption({QStringLiteral("utc"),
                       QStringLiteral("With --print: the UTC date and time, as typed into the UTC "
-                                     "pickers right after start-up."),
+                                     "pickers right after start-up; \"-\" as with --local."),
                       QStringLiteral("YYYY-MM-DD hh:mm[:ss[.zzz]]")});
     parser.addOption({QStringLiteral("json"),
-                      QStringLiteral("With --print: one JSON object instead of lines.")});
+                      QStringLiteral("With --print: JSON instead of lines (one object a line "
+                                     "from standard input, instead of tab-separated rows).")});
     for (const ToolkitOption& entry : kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(entry.name),
                                   QString::fromLatin1(entry.description));
@@ -85,6 +92,8 @@ CommandLine::CommandLine() {
 
 Request CommandLine::read(const QStringList& arguments) {
     problem_.clear();
+    if (!arguments.isEmpty())
+        programName_ = arguments.constFirst().section(QLatin1Char('/'), -1);
     if (!parser_.parse(arguments))
         return Request::Reject;
     if (!parser_.positionalArguments().isEmpty())
@@ -113,9 +122,9 @@ Request CommandLine::read(const QStringList& arguments) {
 MomentRequest CommandLine::momentRequest() const {
     MomentRequest request;
     if (parser_.isSet(QStringLiteral("local")))
-        request.local = parser_.value(QStringLiteral("local"));
+        request.local = parser_.value(QStringLiteral("local")).toStdString();
     if (parser_.isSet(QStringLiteral("utc")))
-        request.utc = parser_.value(QStringLiteral("utc"));
+        request.utc = parser_.value(QStringLiteral("utc")).toStdString();
     request.json = parser_.isSet(QStringLiteral("json"));
     return request;
 }
@@ -152,6 +161,11 @@ Reply CommandLine::replyTo(Request request) const {
     return {{}, {}, 0};
 }
 
+QString CommandLine::toolkitOption(const char* name) const {
+    const QString option = QString::fromLatin1(name);
+    return parser_.isSet(option) ? parser_.value(option) : QString();
+}
+
 QStringList ArgumentsOf(int argc, const char* const* argv) {
     QStringList arguments;
     arguments.reserve(argc);
@@ -161,9 +175,43 @@ QStringList ArgumentsOf(int argc, const char* const* argv) {
 }
 
 int Answer(const Reply& reply) {
-    std::fputs(reply.out.toLocal8Bit().constData(), stdout);
-    std::fputs(reply.err.toLocal8Bit().constData(), stderr);
-    return reply.status;
+    FdOutput out(STDOUT_FILENO);
+    out.text() = reply.out.toStdString();
+    WriteToStandardError(reply.err.toStdString());
+    return FinishOutput(out, reply.status);
+}
+
+int AnswerWithoutWindow(const CommandLine& commandLine, Request request) {
+    TakeBrokenPipes();
+    if (request != Request::Print)
+        return Answer(commandLine.replyTo(request));
+
+    const MomentRequest moment = commandLine.momentRequest();
+    const std::string program = QCoreApplication::applicationName().toStdString();
+    FdOutput out(STDOUT_FILENO);
+    const std::optional<std::string>& typed = moment.local ? moment.local : moment.utc;
+    if (!typed || *typed != kStandardInput) {
+        std::string err;
+        const int status = PrintMoment(moment, out.text(), err);
+        // The program's name first, as for every other command-line mistake.
+        if (!err.empty())
+            WriteToStandardError(program + ": " + err);
+        return FinishOutput(out, status);
+    }
+
+    FdOutput err(STDERR_FILENO, 1 << 12);
+    int status = 0;
+    try {
+        const StartUp startUp = ReadStartUp();
+        status = PrintMoments(startUp, moment.local ? PickerRole::LocalDate : PickerRole::UTCDate,
+                              moment.json, STDIN_FILENO, out, err);
+    } catch (const platform::EDateTimeError& error) {
+        // The clock itself is beyond the pickers' range.
+        err.text() += program + ": " + error.what() + ".\n";
+        status = kBeyondRangeStatus;
+    }
+    err.flush();
+    return FinishOutput(out, status);
 }
 
 } // namespace lunivar::ui

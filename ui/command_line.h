@@ -50,15 +50,28 @@ public:
     // application object must exist: the usage line names the program as it was started.
     Reply replyTo(Request request) const;
 
+    // The program's file name, as read() was given it.
+    QString programName() const { return programName_; }
+
+    // The value of one of the toolkit's options ("platform", "display"), null when not given.
+    QString toolkitOption(const char* name) const;
+
 private:
     QCommandLineParser parser_;
+    QString programName_ = QStringLiteral("lunivar");
     QString problem_; // a mistake the parser cannot see, such as --local without --print
 };
 
 // The arguments of main() as strings.
 QStringList ArgumentsOf(int argc, const char* const* argv);
 
-// Writes the reply to standard output and standard error; gives its exit status.
+// Writes the reply to standard output and standard error; gives its exit status, or
+// kIoErrorStatus when standard output cannot be written.
 int Answer(const Reply& reply);
+
+// Answers what read() returned, other than OpenWindow: help, version, a mistake, or --print
+// of one moment or of many from standard input. A core application object must exist.
+// Gives the exit status.
+int AnswerWithoutWindow(const CommandLine& commandLine, Request request);
 
 } // namespace lunivar::ui

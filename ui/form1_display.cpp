@@ -3,39 +3,46 @@
 // The display update: Julian Date, day of year, the Moon picture and the phase name.
 #include "ui/form1.h"
 
-#include "calendar/julian_date_text.h"
-#include "calendar/moon.h"
 #include "platform/datetime_picker.h"
 #include "platform/label.h"
 #include "platform/picture_box.h"
 #include "ui/display_state.h"
+#include "ui/display_values.h"
 
 namespace lunivar::ui {
 
+namespace {
+
+// The update in progress: GetMoonPhase computes it whole, and it and UpdateDisplay assign
+// it step by step. Module-level, as DisplayState: there is one window and one thread.
+DisplayValues DisplayInProgress;
+
+} // namespace
+
 void TForm1::GetMoonPhase(QObject* Sender) {
-    const LunationPosition position =
-        LunationFractionAt(UTCDatePicker->dateTime(), DisplayState.MoonEpoch);
-    DisplayState.DaysSinceEpoch = position.DaysSinceEpoch;
-    DisplayState.LunationFraction = position.LunationFraction;
+    // The whole update is computed at once; the steps below assign it in their order.
+    DisplayInProgress = ComputeDisplay(LocalDatePicker->dateTime(), UTCDatePicker->dateTime(),
+                                       DisplayState.MoonEpoch, regional_.decimal);
+    DisplayState.DaysSinceEpoch = DisplayInProgress.DaysSinceEpoch;
+    DisplayState.LunationFraction = DisplayInProgress.LunationFraction;
     UpdateDisplay(Sender);
-    DisplayState.PhaseIndex = PhaseIndexOf(DisplayState.LunationFraction);
-    DisplayState.MoonImagePath = MoonImageFileName(DisplayState.PhaseIndex);
+    DisplayState.PhaseIndex = DisplayInProgress.PhaseIndex;
+    DisplayState.MoonImagePath = DisplayInProgress.MoonImagePath;
     // Loaded before the name is set: when loading fails, picture and name both stay.
     MoonImage->loadFromFile(DisplayState.MoonImagePath);
-    const std::string_view name = PhaseNameOf(DisplayState.PhaseIndex);
-    PhaseLabel->setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    PhaseLabel->setText(
+        QString::fromLatin1(DisplayInProgress.PhaseName.data(),
+                            static_cast<qsizetype>(DisplayInProgress.PhaseName.size())));
 }
 
+// Shows the part of the update that GetMoonPhase has just computed.
 void TForm1::UpdateDisplay(QObject*) {
-    DisplayState.JulianDateValue = JulianDateOf(UTCDatePicker->dateTime());
-    JDValueLabel->setText(
-        QString::fromStdString(JulianDateText(DisplayState.JulianDateValue, regional_.decimal)));
-
-    const TDateFields date = DecodeCalendarDate(LocalDatePicker->dateTime());
-    DisplayState.CalendarFields.Year = date.Year;
-    DisplayState.CalendarFields.Month = date.Month;
-    DisplayState.CalendarFields.Day = date.Day;
-    DisplayState.DayOfYearValue = DayOfYearOf(LocalDatePicker->dateTime());
+    DisplayState.JulianDateValue = DisplayInProgress.JulianDateValue;
+    JDValueLabel->setText(QString::fromStdString(DisplayInProgress.JulianDateText));
+    DisplayState.CalendarFields.Year = DisplayInProgress.CalendarDate.Year;
+    DisplayState.CalendarFields.Month = DisplayInProgress.CalendarDate.Month;
+    DisplayState.CalendarFields.Day = DisplayInProgress.CalendarDate.Day;
+    DisplayState.DayOfYearValue = DisplayInProgress.DayOfYearValue;
     DOYValueLabel->setText(QString::number(DisplayState.DayOfYearValue));
 }
 

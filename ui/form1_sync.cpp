@@ -28,7 +28,7 @@ void TForm1::FormActivate(QObject* Sender) {
     DSTLabel->setVisible(DisplayState.IsUSTimeZone);
     DisplayState.BiasDays = MinutesToDays(DisplayState.TimeZoneInfo.Bias);
     DisplayState.DaylightBiasDays = MinutesToDays(DisplayState.TimeZoneInfo.DaylightBias);
-    DisplayState.MoonEpoch = EncodeMoment(2001, 1, 1, 0, 0, 0, 0);
+    DisplayState.MoonEpoch = MoonEpoch;
     NowButtonClick(Sender);
 }
 

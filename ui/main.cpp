@@ -3,36 +3,28 @@
 #include "platform/application.h"
 #include "ui/about_box.h"
 #include "ui/command_line.h"
+#include "ui/fd_output.h"
 #include "ui/form1.h"
 #include "ui/product.h"
+#include "ui/window_system.h"
 
 #include <QCoreApplication>
 #include <QIcon>
-#include <QTextStream>
 
 int main(int argc, char* argv[]) {
+    lunivar::ui::GuardStandardStreams();
     QCoreApplication::setApplicationVersion(lunivar::ui::VersionNumber());
     lunivar::ui::CommandLine commandLine;
     const lunivar::ui::Request request = commandLine.read(lunivar::ui::ArgumentsOf(argc, argv));
     if (request != lunivar::ui::Request::OpenWindow) {
         // No display is needed for what is not the window.
         const QCoreApplication core(argc, argv);
-        if (request == lunivar::ui::Request::Print) {
-            QTextStream out(stdout);
-            QString failure;
-            QTextStream failureStream(&failure);
-            const int status =
-                lunivar::ui::PrintMoment(commandLine.momentRequest(), out, failureStream);
-            failureStream.flush();
-            // The program's name first, as for every other command-line mistake.
-            if (!failure.isEmpty())
-                QTextStream(stderr) << QCoreApplication::applicationName() << ": " << failure;
-            return status;
-        }
-        return lunivar::ui::Answer(commandLine.replyTo(request));
+        return lunivar::ui::AnswerWithoutWindow(commandLine, request);
     }
 
+    lunivar::ui::WindowSystemCheck windowSystem(commandLine);
     lunivar::platform::Application app(argc, argv);
+    windowSystem.done();
     lunivar::platform::Application::setTitle(lunivar::ui::ProgramTitle());
     lunivar::platform::Application::setProgramIcon(QIcon(QStringLiteral(":/lunivar.png")));
     // Wayland has no window icons: the desktop finds the launcher, and its icon, by this id.

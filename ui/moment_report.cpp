@@ -2,59 +2,242 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/moment_report.h"
 
-#include "calendar/julian_date_text.h"
 #include "calendar/moon.h"
 #include "calendar/timezone.h"
 #include "platform/picker_range.h"
 #include "platform/regional_settings.h"
 #include "platform/zone_record.h"
-#include "ui/change_cycle.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
-#include <QTextStream>
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstring>
 
 namespace lunivar::ui {
 
 namespace {
 
-std::uint16_t Field(const QRegularExpressionMatch& match, int group) {
-    return match.captured(group).isEmpty()
-               ? 0
-               : static_cast<std::uint16_t>(match.captured(group).toUInt());
+constexpr std::string_view kMomentForm = "YYYY-MM-DD hh:mm[:ss[.zzz]]";
+// A quoted text in a message is cut here: a moment is far shorter.
+constexpr qsizetype kMaxQuoted = 40;
+
+// --- parsing -------------------------------------------------------------------------------
+
+// The value of `count` ASCII digits at `at`; -1 when any of them is not a digit.
+int DigitsAt(std::string_view text, std::size_t at, std::size_t count) noexcept {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
-// "2010-03-14T02:30:00.000": the fields the pickers show, with the milliseconds.
-QString IsoText(TDateTime value) {
-    const TMomentFields f = DecodeMoment(value);
-    return QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
-        .arg(f.Year, 4, 10, QLatin1Char('0'))
-        .arg(f.Month, 2, 10, QLatin1Char('0'))
-        .arg(f.Day, 2, 10, QLatin1Char('0'))
-        .arg(f.Hour, 2, 10, QLatin1Char('0'))
-        .arg(f.Minute, 2, 10, QLatin1Char('0'))
-        .arg(f.Second, 2, 10, QLatin1Char('0'))
-        .arg(f.MilliSecond, 3, 10, QLatin1Char('0'));
+// The text as a message shows it: invalid UTF-8 replaced, control characters written as
+// escapes (so that a message stays on one line and a row keeps its columns), and cut short.
+std::string Quoted(std::string_view text) {
+    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString shown;
+    for (qsizetype i = 0; i < decoded.size() && i < kMaxQuoted; ++i) {
+        const char16_t c = decoded[i].unicode();
+        if (c == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (c == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (c == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (c < 0x20 || c == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(static_cast<int>(c), 2, 16, QLatin1Char('0'));
+        else
+            shown += decoded[i];
+    }
+    if (decoded.size() > kMaxQuoted)
+        shown += QStringLiteral("...");
+    return '"' + shown.toStdString() + '"';
+}
+
+[[noreturn]] void ThrowNotAMoment(std::string_view text) {
+    throw EMomentText(Quoted(text) + " is not a date and time of the form " +
+                      std::string(kMomentForm));
+}
+
+// --- formatting ----------------------------------------------------------------------------
+
+constexpr bool NeedsEscape(char c) noexcept {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
+// Writes a line in place, into room made beforehand: the answers are short, and this is
+// what the batch spends most of its time on.
+class Put {
+public:
+    explicit Put(char* at)
+        : at_(at) {}
+    char* end() const { return at_; }
+
+    void text(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    void character(char c) { *at_++ = c; }
+
+    // The last `width` decimal digits of a value, with leading zeros.
+    void digits(unsigned value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            at_[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        at_ += width;
+    }
+
+    void integer(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
+
+    // The shortest text that reads back as the same double (a valid JSON number), free of
+    // the locale: 2451545 for 2451545.0.
+    void number(double value) { at_ = std::to_chars(at_, at_ + 32, value).ptr; }
+
+    // "2010-03-14T02:30:00.000": the fields the pickers show, with the milliseconds. The
+    // pickers' years have four digits.
+    void isoText(TDateTime value) {
+        const TMomentFields f = DecodeMoment(value);
+        digits(f.Year, 4);
+        character('-');
+        digits(f.Month, 2);
+        character('-');
+        digits(f.Day, 2);
+        character('T');
+        digits(f.Hour, 2);
+        character(':');
+        digits(f.Minute, 2);
+        character(':');
+        digits(f.Second, 2);
+        character('.');
+        digits(f.MilliSecond, 3);
+    }
+
+    // As PicturePathAsOpened gives it.
+    void picture(std::string_view moonImagePath) {
+        char* const start = at_;
+        text(moonImagePath);
+        std::replace(start, at_, '\\', '/');
+    }
+
+    // A JSON string of a text that needs no escapes: the program's own captions and names.
+    void plainJsonString(std::string_view text) {
+        character('"');
+        this->text(text);
+        character('"');
+    }
+
+    // A JSON string; the text is UTF-8. At most six characters for each of the text's.
+    void jsonString(std::string_view text) {
+        if (std::none_of(text.begin(), text.end(), NeedsEscape)) {
+            plainJsonString(text);
+            return;
+        }
+        character('"');
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                character('\\');
+                character(c);
+            } else if (c == '\n') {
+                this->text("\\n");
+            } else if (c == '\r') {
+                this->text("\\r");
+            } else if (c == '\t') {
+                this->text("\\t");
+            } else if (byte < 0x20) {
+                constexpr char hex[] = "0123456789abcdef";
+                this->text("\\u00");
+                character(hex[byte >> 4]);
+                character(hex[byte & 0xf]);
+            } else {
+                character(c);
+            }
+        }
+        character('"');
+    }
+
+private:
+    char* at_;
+};
+
+// Makes room at the end of `out` for a line of at most `room` characters, writes it with
+// `write` and keeps what was written.
+template <typename Write>
+void AppendInPlace(std::string& out, std::size_t room, Write write) {
+    const std::size_t start = out.size();
+    out.resize(start + room);
+    Put put(out.data() + start);
+    write(put);
+    out.resize(static_cast<std::size_t>(put.end() - out.data()));
+}
+
+// Room for any report's line: the fixed texts, the numbers, and the texts of the
+// report, each escaped at worst.
+std::size_t RoomFor(const MomentReport& report) {
+    return 512 + 6 * (report.Display.JulianDateText.size() + report.Display.MoonImagePath.size() +
+                      report.Display.PhaseName.size() + report.DSTText.size());
 }
 
 } // namespace
 
-TDateTime ParseMomentText(const QString& text) {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{3}))?)?$)"));
-    const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch())
-        throw EMomentText("\"" + text.toStdString() +
-                          "\" is not a date and time of the form YYYY-MM-DD hh:mm[:ss[.zzz]]");
-    const std::uint16_t year = Field(match, 1), month = Field(match, 2), day = Field(match, 3);
-    const std::uint16_t hour = Field(match, 4), minute = Field(match, 5), second = Field(match, 6);
-    if (!IsValidDate(year, month, day))
-        throw EMomentText(match.captured(1).toStdString() + "-" + match.captured(2).toStdString() +
-                          "-" + match.captured(3).toStdString() + " is not a date of the calendar");
+TDateTime ParseMomentText(std::string_view text) {
+    // "YYYY-MM-DD hh:mm", then ":ss", then ".zzz": 16, 19 or 23 characters in all.
+    const std::size_t size = text.size();
+    if (size != 16 && size != 19 && size != 23)
+        ThrowNotAMoment(text);
+    const int year = DigitsAt(text, 0, 4), month = DigitsAt(text, 5, 2), day = DigitsAt(text, 8, 2);
+    const int hour = DigitsAt(text, 11, 2), minute = DigitsAt(text, 14, 2);
+    const int second = size >= 19 ? DigitsAt(text, 17, 2) : 0;
+    const int millisecond = size == 23 ? DigitsAt(text, 20, 3) : 0;
+    const bool separatorsRight = text[4] == '-' && text[7] == '-' &&
+                                 (text[10] == ' ' || text[10] == 'T') && text[13] == ':' &&
+                                 (size < 19 || text[16] == ':') && (size < 23 || text[19] == '.');
+    if (!separatorsRight || year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 ||
+        second < 0 || millisecond < 0)
+        ThrowNotAMoment(text);
+    const auto field = [](int value) {
+        return static_cast<std::uint16_t>(value);
+    };
+    if (!IsValidDate(field(year), field(month), field(day)))
+        throw EMomentText(std::string(text.substr(0, 10)) + " is not a date of the calendar");
     if (hour > 23 || minute > 59 || second > 59)
-        throw EMomentText(text.mid(11).toStdString() + " is not a time of day");
-    return EncodeMoment(year, month, day, hour, minute, second, Field(match, 7));
+        throw EMomentText(std::string(text.substr(11)) + " is not a time of day");
+    return EncodeMoment(field(year), field(month), field(day), field(hour), field(minute),
+                        field(second), field(millisecond));
+}
+
+StartUp ReadStartUp() {
+    StartUp startUp;
+    // The first activation: the zone record, then "Today / Now" with no offset in force.
+    const TimeZoneRecord record = platform::ReadZoneRecord();
+    startUp.USZone = IsUSZone(platform::ToAnsi(ZoneNameOf(record.StandardName)));
+    startUp.Zone = {MinutesToDays(record.Bias), MinutesToDays(record.DaylightBias)};
+    // The clock's value is already EncodeMoment of its fields, as "Today / Now" assigns it.
+    startUp.Now = ComputeChange(PickerRole::LocalDate, CurrentLocalTime(), startUp.Zone, 0.0);
+    startUp.Decimal = platform::RegionalSettings::FromSystem().decimal;
+    return startUp;
+}
+
+MomentReport ReportMoment(const StartUp& startUp, PickerRole changed,
+                          std::optional<TDateTime> typed) {
+    // The typed moment, with the offset that start-up left in force.
+    const ChangeOutcome outcome =
+        typed ? ComputeChange(changed, *typed, startUp.Zone, startUp.Now.DSTOffsetDays)
+              : startUp.Now;
+    MomentReport report;
+    report.Local = outcome.Local;
+    report.UTC = outcome.UTC;
+    report.DSTShown = startUp.USZone;
+    report.DSTText = DSTCaptionOf(outcome.DaylightSaving);
+    report.Display = ComputeDisplay(outcome.Local, outcome.UTC, MoonEpoch, startUp.Decimal);
+    return report;
 }
 
 MomentReport ReportMoment(const MomentRequest& request) {
@@ -64,70 +247,116 @@ MomentReport ReportMoment(const MomentRequest& request) {
         typed = ParseMomentText(*request.local);
     else if (request.utc)
         typed = ParseMomentText(*request.utc);
-
-    // The first activation: the zone record, then "Today / Now" with no offset in force.
-    const TimeZoneRecord record = platform::ReadZoneRecord();
-    const bool usZone = IsUSZone(platform::ToAnsi(ZoneNameOf(record.StandardName)));
-    const ZoneOffsets zone{MinutesToDays(record.Bias), MinutesToDays(record.DaylightBias)};
-    // The clock's value is already EncodeMoment of its fields, as "Today / Now" assigns it.
-    ChangeOutcome outcome = ComputeChange(PickerRole::LocalDate, CurrentLocalTime(), zone, 0.0);
-    // Then the typed moment, with the offset that start-up left in force.
-    if (typed)
-        outcome = ComputeChange(request.local ? PickerRole::LocalDate : PickerRole::UTCDate, *typed,
-                                zone, outcome.DSTOffsetDays);
-
-    MomentReport report;
-    report.Local = outcome.Local;
-    report.UTC = outcome.UTC;
-    report.DSTShown = usZone;
-    const std::string_view caption = DSTCaptionOf(outcome.DaylightSaving);
-    report.DSTText = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
-    report.JulianDate =
-        JulianDateText(JulianDateOf(outcome.UTC), platform::RegionalSettings::FromSystem().decimal);
-    report.DayOfYear = DayOfYearOf(outcome.Local);
-    report.PhaseIndex = PhaseIndexOf(LunationFractionAt(outcome.UTC, MoonEpoch).LunationFraction);
-    report.Picture = MoonImageFileName(report.PhaseIndex);
-    report.Phase = std::string(PhaseNameOf(report.PhaseIndex));
-    return report;
+    return ReportMoment(ReadStartUp(), request.utc ? PickerRole::UTCDate : PickerRole::LocalDate,
+                        typed);
 }
 
-void PrintReport(const MomentReport& report, bool json, QTextStream& out) {
-    if (json) {
-        const QJsonObject object{
-            {QStringLiteral("local"), IsoText(report.Local)},
-            {QStringLiteral("utc"), IsoText(report.UTC) + QLatin1Char('Z')},
-            {QStringLiteral("daylightSaving"),
-             report.DSTShown ? QJsonValue(report.DSTText) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("julianDate"), QString::fromStdString(report.JulianDate)},
-            {QStringLiteral("dayOfYear"), report.DayOfYear},
-            {QStringLiteral("phaseIndex"), report.PhaseIndex},
-            {QStringLiteral("picture"), QString::fromStdString(report.Picture)},
-            {QStringLiteral("phase"), QString::fromStdString(report.Phase)},
-        };
-        out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
-        return;
-    }
-    out << "Local: " << IsoText(report.Local) << '\n'
-        << "UTC: " << IsoText(report.UTC) << "Z\n"
-        << "Daylight saving: "
-        << (report.DSTShown ? report.DSTText : QStringLiteral("(hidden outside US zones)")) << '\n'
-        << "Julian Date: " << QString::fromStdString(report.JulianDate) << '\n'
-        << "Day of year: " << report.DayOfYear << '\n'
-        << "Phase index: " << report.PhaseIndex << '\n'
-        << "Picture: " << QString::fromStdString(report.Picture) << '\n'
-        << "Phase: " << QString::fromStdString(report.Phase) << '\n';
+void AppendLines(std::string& out, const MomentReport& report) {
+    AppendInPlace(out, RoomFor(report), [&report](Put& put) {
+        put.text("Local: ");
+        put.isoText(report.Local);
+        put.text("\nUTC: ");
+        put.isoText(report.UTC);
+        put.text("Z\nDaylight saving: ");
+        put.text(report.DSTShown ? report.DSTText : "(not shown for this zone)");
+        put.text("\nJulian Date: ");
+        put.text(report.Display.JulianDateText);
+        put.text("\nDay of year: ");
+        put.integer(report.Display.DayOfYearValue);
+        put.text("\nPhase index: ");
+        put.integer(report.Display.PhaseIndex);
+        put.text("\nPicture: ");
+        put.picture(report.Display.MoonImagePath);
+        put.text("\nPhase: ");
+        put.text(report.Display.PhaseName);
+        put.character('\n');
+    });
 }
 
-int PrintMoment(const MomentRequest& request, QTextStream& out, QTextStream& err) {
+void AppendJsonLine(std::string& out, const MomentReport& report) {
+    AppendInPlace(out, RoomFor(report), [&report](Put& put) {
+        put.text("{\"local\":\"");
+        put.isoText(report.Local);
+        put.text("\",\"utc\":\"");
+        put.isoText(report.UTC);
+        put.text("Z\",\"daylightSaving\":");
+        if (report.DSTShown)
+            put.plainJsonString(report.DSTText);
+        else
+            put.text("null");
+        put.text(",\"julianDate\":");
+        put.number(report.Display.JulianDateValue);
+        put.text(",\"julianDateText\":");
+        put.jsonString(report.Display.JulianDateText);
+        put.text(",\"dayOfYear\":");
+        put.integer(report.Display.DayOfYearValue);
+        put.text(",\"phaseIndex\":");
+        put.integer(report.Display.PhaseIndex);
+        put.text(",\"picture\":\"");
+        put.picture(report.Display.MoonImagePath);
+        put.text("\",\"phase\":");
+        put.plainJsonString(report.Display.PhaseName);
+        put.text("}\n");
+    });
+}
+
+void AppendRow(std::string& out, const MomentReport& report) {
+    AppendInPlace(out, RoomFor(report), [&report](Put& put) {
+        put.isoText(report.Local);
+        put.character('\t');
+        put.isoText(report.UTC);
+        put.text("Z\t");
+        if (report.DSTShown)
+            put.text(report.DSTText);
+        put.character('\t');
+        put.number(report.Display.JulianDateValue);
+        put.character('\t');
+        put.text(report.Display.JulianDateText);
+        put.character('\t');
+        put.integer(report.Display.DayOfYearValue);
+        put.character('\t');
+        put.integer(report.Display.PhaseIndex);
+        put.character('\t');
+        put.picture(report.Display.MoonImagePath);
+        put.character('\t');
+        put.text(report.Display.PhaseName);
+        put.text("\t\n");
+    });
+}
+
+void AppendJsonFailure(std::string& out, std::uint64_t line, std::string_view message) {
+    AppendInPlace(out, 64 + 6 * message.size(), [line, message](Put& put) {
+        put.text("{\"line\":");
+        put.integer(static_cast<std::int64_t>(line));
+        put.text(",\"error\":");
+        put.jsonString(message);
+        put.text("}\n");
+    });
+}
+
+void AppendRowFailure(std::string& out, std::string_view message) {
+    out += "\t\t\t\t\t\t\t\t\t";
+    out += message;
+    out += '\n';
+}
+
+int PrintMoment(const MomentRequest& request, std::string& out, std::string& err) {
     try {
-        PrintReport(ReportMoment(request), request.json, out);
+        const MomentReport report = ReportMoment(request);
+        if (request.json)
+            AppendJsonLine(out, report);
+        else
+            AppendLines(out, report);
         return 0;
     } catch (const EMomentText& error) {
-        err << (request.local ? "--local: " : "--utc: ") << error.what() << '\n';
-        return 2;
+        err += request.local ? "--local: " : "--utc: ";
+        err += error.what();
+        err += '\n';
+        return kBadTextStatus;
     } catch (const platform::EDateTimeError& error) {
-        err << error.what() << ".\n";
-        return 1;
+        err += error.what();
+        err += ".\n";
+        return kBeyondRangeStatus;
     }
 }
 

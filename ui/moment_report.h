@@ -1,64 +1,101 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the window shows for a moment, without a window: the command line's --print.
+// What the window shows for a moment, without a window: the command line's --print. The
+// texts are formatted here by hand, never by printf or streams, so that output meant for
+// programs does not follow the user's locale.
 #pragma once
 
 #include "calendar/datetime.h"
-
-#include <QString>
+#include "ui/change_cycle.h"
+#include "ui/display_values.h"
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
-
-class QTextStream;
+#include <string_view>
 
 namespace lunivar::ui {
 
-// The moment to show: the current time, as at start-up, or a text typed into the local or
-// the UTC pickers right after start-up.
+// The moment to show: the current time, as at start-up, or a text (UTF-8) typed into the
+// local or the UTC pickers right after start-up; "-" reads such texts from standard input.
 struct MomentRequest {
-    std::optional<QString> local;
-    std::optional<QString> utc;
+    std::optional<std::string> local;
+    std::optional<std::string> utc;
     bool json = false;
 };
+
+// The text that asks for moments from standard input instead of one on the command line.
+inline constexpr std::string_view kStandardInput = "-";
+
+// What the window's first activation leaves behind, once per run.
+struct StartUp {
+    ZoneOffsets Zone;
+    bool USZone = false; // whether the daylight-saving indicator is shown
+    ChangeOutcome Now;   // "Today / Now": the offset it leaves in force, among others
+    std::string Decimal; // the user's decimal separator
+};
+
+// Reads the zone record, the clock and the user's separators as the window does at its
+// first activation, and runs "Today / Now". Throws platform::EDateTimeError when the clock
+// is beyond the pickers' range.
+StartUp ReadStartUp();
 
 // Everything the window shows of one moment.
 struct MomentReport {
     TDateTime Local = 0.0;
     TDateTime UTC = 0.0;
-    bool DSTShown = false; // the indicator is shown in US zones only
-    QString DSTText;       // its caption, shown or not
-    std::string JulianDate;
-    std::int32_t DayOfYear = 0;
-    std::int32_t PhaseIndex = 0;
-    std::string Picture;
-    std::string Phase;
+    bool DSTShown = false;    // the indicator is shown in US zones only
+    std::string_view DSTText; // its caption, shown or not
+    DisplayValues Display;
 };
 
-// A bad --local or --utc text: what() names what is wrong with it.
+// A bad moment text: what() names what is wrong with it.
 class EMomentText : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Takes "YYYY-MM-DD hh:mm[:ss[.zzz]]" (or with "T" between date and time); gives the
-// moment's TDateTime. Throws EMomentText for any other text or a date or time that does
-// not exist.
-TDateTime ParseMomentText(const QString& text);
+// Takes "YYYY-MM-DD hh:mm[:ss[.zzz]]" (or with "T" between date and time), and nothing
+// before or after it; gives the moment's TDateTime. Throws EMomentText for any other text
+// or a date or time that does not exist.
+TDateTime ParseMomentText(std::string_view text);
 
-// Reads the zone record, the clock and the user's separators as the window does at its
-// first activation, runs the same change cycle for the request and reports the result.
-// Throws EMomentText for a bad text and platform::EDateTimeError for a moment beyond what
-// the pickers can show.
+// After start-up: the moment typed into the picker of `changed` (or, without one, what
+// start-up shows). Throws platform::EDateTimeError for a moment beyond the pickers' range.
+MomentReport ReportMoment(const StartUp& startUp, PickerRole changed,
+                          std::optional<TDateTime> typed);
+
+// Start-up, then the request's moment. Throws EMomentText for a bad text (before anything
+// is read) and platform::EDateTimeError for a moment beyond the pickers' range.
 MomentReport ReportMoment(const MomentRequest& request);
 
-// Prints a report as lines of "name: value", or as one JSON object.
-void PrintReport(const MomentReport& report, bool json, QTextStream& out);
+// The report as lines of "name: value", as the window shows the values.
+void AppendLines(std::string& out, const MomentReport& report);
 
-// The whole --print: report, print, and the exit status (0; 1 for a moment beyond the
-// pickers' range, 2 for a bad text), with a one-line message on `err` for a failure.
-int PrintMoment(const MomentRequest& request, QTextStream& out, QTextStream& err);
+// The report as one JSON object on a line of its own; julianDate is a number.
+void AppendJsonLine(std::string& out, const MomentReport& report);
+
+// The columns of the tab-separated form, and its header line.
+inline constexpr std::string_view kRowHeader =
+    "local\tutc\tdaylightSaving\tjulianDate\tjulianDateText\tdayOfYear\tphaseIndex\tpicture\t"
+    "phase\terror\n";
+
+// The report as one tab-separated line, under kRowHeader.
+void AppendRow(std::string& out, const MomentReport& report);
+
+// An input line without an answer: {"line":N,"error":"..."} as JSON, or a row with only its
+// error column filled.
+void AppendJsonFailure(std::string& out, std::uint64_t line, std::string_view message);
+void AppendRowFailure(std::string& out, std::string_view message);
+
+// The exit statuses of a moment that has no answer.
+inline constexpr int kBeyondRangeStatus = 1;
+inline constexpr int kBadTextStatus = 2;
+
+// The whole --print of one moment: the report appended to `out`, and the exit status (0; 1
+// for a moment beyond the pickers' range, 2 for a bad text), with a one-line message on
+// `err` for a failure.
+int PrintMoment(const MomentRequest& request, std::string& out, std::string& err);
 
 } // namespace lunivar::ui

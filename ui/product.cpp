@@ -11,11 +11,12 @@ QString ProductName() {
 }
 
 QString VersionNumber() {
-    return QString::fromLatin1(version::kMajorMinor);
+    return QString::fromLatin1(version::kFull);
 }
 
+// The window and the about box name the major and minor version only.
 QString VersionText() {
-    return QStringLiteral("Version ") + VersionNumber();
+    return QStringLiteral("Version ") + QString::fromLatin1(version::kMajorMinor);
 }
 
 QString ProgramTitle() {

@@ -13,7 +13,7 @@ QString ProductName();
 // "Version 2.0": the about box's version line.
 QString VersionText();
 
-// "2.0": what --version tells.
+// "2.0.1", the whole version: what --version tells.
 QString VersionNumber();
 
 // "Lunivar V2.0": the main window's caption and, handed to the application object at

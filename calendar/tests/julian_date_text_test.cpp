@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 namespace lunivar {
 namespace {
@@ -35,6 +40,57 @@ TEST(JulianDateText, FourDecimalsFromThe18DigitExpansion) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(JulianDateText(c.value, c.separator), c.text) << c.text;
+}
+
+// The same rule on glibc's own decimal expansion: printf's digits are exact and rounded to
+// nearest with ties to even, by an implementation of its own.
+std::string TextFromPrintfDigits(double value) {
+    char expansion[64];
+    std::snprintf(expansion, sizeof expansion, "%.17e", std::fabs(value)); // d.ddd...e+XX
+    std::string digits(1, expansion[0]);
+    digits += std::string(expansion + 2, 17);
+    const int integerDigits = std::atoi(expansion + 20) + 1;
+    std::string integral = "0";
+    std::string fraction;
+    if (integerDigits <= 0) {
+        fraction = std::string(static_cast<std::size_t>(-integerDigits), '0') + digits;
+    } else {
+        digits.resize(std::max<std::size_t>(digits.size(), integerDigits), '0');
+        integral = digits.substr(0, static_cast<std::size_t>(integerDigits));
+        fraction = digits.substr(static_cast<std::size_t>(integerDigits));
+    }
+    fraction.resize(5, '0');
+    // Whole ten-thousandths, rounded up on a first dropped digit of 5 or more.
+    const bool up = fraction[4] >= '5';
+    fraction.resize(4);
+    std::string number = integral + fraction;
+    for (auto it = number.rbegin(); up && it != number.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            break;
+        }
+        *it = '0';
+        if (it + 1 == number.rend())
+            number.insert(number.begin(), '1');
+    }
+    return (value < 0 ? "-" : "") + number.substr(0, number.size() - 4) + "." +
+           number.substr(number.size() - 4);
+}
+
+TEST(JulianDateText, AgreesWithPrintfsExpansionAcrossMagnitudes) {
+    std::setlocale(LC_ALL, "C");
+    std::mt19937_64 random(16);
+    // Julian Dates of the pickers' whole range, then any magnitude the fast path and the
+    // general one take, and values on the ties of the fifth decimal.
+    std::uniform_real_distribution<double> julianDates(1757584.5, 5373484.5);
+    std::uniform_real_distribution<double> exponents(-12.0, 20.0);
+    for (int i = 0; i < 50000; ++i) {
+        const double jd = julianDates(random);
+        const double any = std::pow(10.0, exponents(random)) * (i % 2 ? 1 : -1);
+        const double tie = std::round(jd * 1e5) / 1e5 + 0.5e-5;
+        for (const double value : {jd, any, tie})
+            ASSERT_EQ(JulianDateText(value), TextFromPrintfDigits(value)) << value;
+    }
 }
 
 TEST(JulianDateText, DiffersFromPrintfWhereTheExpansionReachesTheTie) {

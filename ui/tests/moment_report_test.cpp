@@ -39,12 +39,12 @@ TEST_F(ReportTest, AgreesWithTheWindowToTheBit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         MomentRequest request;
-        (c.utc ? request.utc : request.local) = QString::fromLatin1(c.text);
+        (c.utc ? request.utc : request.local) = c.text;
         const MomentReport report = ReportMoment(request);
 
         form_->NowButtonClick(form_->NowButton);
         platform::DateTimePicker* picker = c.utc ? form_->UTCDatePicker : form_->LocalDatePicker;
-        picker->setDateTime(ParseMomentText(QString::fromLatin1(c.text)));
+        picker->setDateTime(ParseMomentText(c.text));
         form_->DateTimeChange(picker);
         ASSERT_TRUE(errors_.isEmpty()) << errors_.join('|').toStdString();
 
@@ -52,12 +52,13 @@ TEST_F(ReportTest, AgreesWithTheWindowToTheBit) {
             << Text(report.Local);
         EXPECT_TRUE(SameBits(report.UTC, form_->UTCDatePicker->dateTime())) << Text(report.UTC);
         EXPECT_EQ(report.DSTShown, form_->DSTLabel->isVisible());
-        EXPECT_EQ(report.DSTText, form_->DSTLabel->text());
-        EXPECT_EQ(report.JulianDate, form_->JDValueLabel->text().toStdString());
-        EXPECT_EQ(QString::number(report.DayOfYear), form_->DOYValueLabel->text());
-        EXPECT_EQ(report.PhaseIndex, DisplayState.PhaseIndex);
-        EXPECT_EQ(report.Picture, DisplayState.MoonImagePath);
-        EXPECT_EQ(report.Phase, form_->PhaseLabel->text().toStdString());
+        EXPECT_EQ(report.DSTText, form_->DSTLabel->text().toStdString());
+        EXPECT_EQ(report.Display.JulianDateText, form_->JDValueLabel->text().toStdString());
+        EXPECT_TRUE(SameBits(report.Display.JulianDateValue, DisplayState.JulianDateValue));
+        EXPECT_EQ(QString::number(report.Display.DayOfYearValue), form_->DOYValueLabel->text());
+        EXPECT_EQ(report.Display.PhaseIndex, DisplayState.PhaseIndex);
+        EXPECT_EQ(report.Display.MoonImagePath, DisplayState.MoonImagePath);
+        EXPECT_EQ(report.Display.PhaseName, form_->PhaseLabel->text().toStdString());
     }
 }
 
@@ -72,7 +73,7 @@ TEST(MomentText, TakesTheFormsThePickersShow) {
         {"2000-02-29 23:59:59.999", EncodeMoment(2000, 2, 29, 23, 59, 59, 999)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ParseMomentText(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(ParseMomentText(c.text), c.value) << c.text;
 
     const char* const bad[] = {
         "",
@@ -82,6 +83,20 @@ TEST(MomentText, TakesTheFormsThePickersShow) {
         "2010-03-14 2:30",
         "2010-03-14 02:30:15.25",
         "2010-03-14 02:30 ",
+        // Anything after the moment, a final newline or CR included.
+        "2010-03-14 02:30\n",
+        "2010-03-14 02:30\r",
+        "2010-03-14 02:30:15.250\n",
+        "2010-03-14 02:30\t",
+        " 2010-03-14 02:30",
+        "2010-03-14 02:30:15.2500",
+        "2010-03-14 02:30:15.",
+        "2010-03-14_02:30",
+        "2010/03/14 02:30",
+        "+010-03-14 02:30",
+        "2010-03-14 02:3a",
+        // Digits other than ASCII ones (Arabic-Indic 2010).
+        "\xd9\xa2\xd9\xa0\xd9\xa1\xd9\xa0-03-14 02:30",
         "2010-02-29 12:00",
         "2010-13-01 12:00",
         "0000-01-01 00:00",
@@ -89,7 +104,7 @@ TEST(MomentText, TakesTheFormsThePickersShow) {
         "2010-03-14 12:60:00",
     };
     for (const char* text : bad)
-        EXPECT_THROW(ParseMomentText(QString::fromLatin1(text)), EMomentText) << text;
+        EXPECT_THROW(ParseMomentText(text), EMomentText) << text;
 }
 
 TEST(MomentText, ABadTextOrAMomentBeyondTheRangeGivesItsStatus) {
@@ -102,18 +117,20 @@ TEST(MomentText, ABadTextOrAMomentBeyondTheRangeGivesItsStatus) {
         {"yesterday", 2,
          "--local: \"yesterday\" is not a date and time of the form YYYY-MM-DD "
          "hh:mm[:ss[.zzz]]\n"},
+        // One line, whatever the text holds.
+        {"2010-03-14 02:30\n", 2,
+         "--local: \"2010-03-14 02:30\\n\" is not a date and time of the form YYYY-MM-DD "
+         "hh:mm[:ss[.zzz]]\n"},
+        {"2010-03-14 24:00", 2, "--local: 24:00 is not a time of day\n"},
         {"0099-12-31 23:00", 1, "Failed to set calendar date or time.\n"},
     };
     for (const Case& c : cases) {
-        QString out, err;
-        QTextStream outStream(&out), errStream(&err);
+        std::string out, err;
         MomentRequest request;
-        request.local = QString::fromLatin1(c.local);
-        EXPECT_EQ(PrintMoment(request, outStream, errStream), c.status) << c.local;
-        outStream.flush();
-        errStream.flush();
-        EXPECT_TRUE(out.isEmpty()) << c.local;
-        EXPECT_EQ(err.toStdString(), c.message);
+        request.local = c.local;
+        EXPECT_EQ(PrintMoment(request, out, err), c.status) << c.local;
+        EXPECT_TRUE(out.empty()) << c.local;
+        EXPECT_EQ(err, c.message);
     }
 }
 

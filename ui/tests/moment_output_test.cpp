@@ -1,0 +1,99 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The printed forms of a report, exactly: for programs (JSON, rows) the same whatever the
+// user's separator, for people (lines) with it. No window and no locale are involved: the
+// start-up is made here.
+#include "ui/moment_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lunivar::ui {
+namespace {
+
+// New York's offsets, as the zone record gives them, with "Today / Now" in winter.
+StartUp NewYork(std::string decimal, bool usZone = true) {
+    StartUp startUp;
+    startUp.Zone = {300.0 / 1440.0, -60.0 / 1440.0};
+    startUp.USZone = usZone;
+    startUp.Now = ComputeChange(PickerRole::LocalDate, EncodeMoment(2010, 1, 15, 12, 0, 0, 0),
+                                startUp.Zone, 0.0);
+    startUp.Decimal = std::move(decimal);
+    return startUp;
+}
+
+TEST(MomentOutput, ProgramsGetTheSameNumberWhateverTheSeparator) {
+    struct Case {
+        const char* decimal;
+        const char* text;
+    } const cases[] = {
+        {".", "2451545.0000"}, {",", "2451545,0000"}, {"\u066b", "2451545\u066b0000"}};
+    for (const Case& c : cases) {
+        const MomentReport report = ReportMoment(NewYork(c.decimal), PickerRole::UTCDate,
+                                                 ParseMomentText("2000-01-01 12:00"));
+        std::string json, row;
+        AppendJsonLine(json, report);
+        AppendRow(row, report);
+        EXPECT_EQ(json, std::string("{\"local\":\"2000-01-01T07:00:00.000\",\"utc\":\"2000-01-01T"
+                                    "12:00:00.000Z\",\"daylightSaving\":\"Standard Time\","
+                                    "\"julianDate\":2451545,\"julianDateText\":\"") +
+                            c.text +
+                            "\",\"dayOfYear\":1,\"phaseIndex\":48,\"picture\":\"images/"
+                            "moonphase48.jpg\",\"phase\":\"Wanning Crescent\"}\n");
+        EXPECT_EQ(row, std::string("2000-01-01T07:00:00.000\t2000-01-01T12:00:00.000Z\tStandard "
+                                   "Time\t2451545\t") +
+                           c.text + "\t1\t48\timages/moonphase48.jpg\tWanning Crescent\t\n");
+    }
+}
+
+TEST(MomentOutput, TheNumberIsTheWholeDoubleAndTheTextTheWindows) {
+    // 2010-03-14 06:30:00.500 UTC: the Julian Date needs all 17 digits to read back.
+    const MomentReport report =
+        ReportMoment(NewYork(","), PickerRole::UTCDate, ParseMomentText("2010-03-14 06:30:00.500"));
+    std::string json;
+    AppendJsonLine(json, report);
+    EXPECT_NE(json.find("\"julianDate\":2455269.7708391203,\"julianDateText\":\"2455269,7708\""),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(std::stod("2455269.7708391203"), report.Display.JulianDateValue);
+}
+
+TEST(MomentOutput, PeopleGetTheWindowsFormsAndAHiddenIndicatorSaysSo) {
+    const MomentReport report = ReportMoment(NewYork(",", false), PickerRole::LocalDate,
+                                             ParseMomentText("2010-03-14 02:30"));
+    std::string lines, json, row;
+    AppendLines(lines, report);
+    AppendJsonLine(json, report);
+    AppendRow(row, report);
+    EXPECT_EQ(lines, "Local: 2010-03-14T02:30:00.000\n"
+                     "UTC: 2010-03-14T06:30:00.000Z\n"
+                     "Daylight saving: (not shown for this zone)\n"
+                     "Julian Date: 2455269,7708\n"
+                     "Day of year: 73\n"
+                     "Phase index: 56\n"
+                     "Picture: images/moonphase56.jpg\n"
+                     "Phase: Wanning Crescent\n");
+    EXPECT_NE(json.find("\"daylightSaving\":null,"), std::string::npos) << json;
+    EXPECT_NE(row.find("Z\t\t2455269.770833333"), std::string::npos) << row;
+}
+
+TEST(MomentOutput, AFailedLineKeepsItsPlaceAndTheOutputStaysValid) {
+    std::string json, row;
+    std::string message;
+    try {
+        ParseMomentText("say \"hi\"\t\\\x01");
+    } catch (const EMomentText& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, "\"say \"hi\"\\t\\\\x01\" is not a date and time of the form "
+                       "YYYY-MM-DD hh:mm[:ss[.zzz]]");
+    AppendJsonFailure(json, 12, message);
+    AppendRowFailure(row, message);
+    EXPECT_EQ(json, "{\"line\":12,\"error\":\"\\\"say \\\"hi\\\"\\\\t\\\\\\\\x01\\\" is not a date "
+                    "and time of the form YYYY-MM-DD hh:mm[:ss[.zzz]]\"}\n");
+    EXPECT_EQ(row, "\t\t\t\t\t\t\t\t\t" + message + "\n");
+}
+
+} // namespace
+} // namespace lunivar::ui

@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/window_system.h"
+
+#include "ui/command_line.h"
+#include "ui/fd_output.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace lunivar::ui {
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+// Made before the toolkit can fail, so that nothing is allocated once it has.
+QByteArray lastLine;
+
+void EndOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    if (type != QtFatalMsg)
+        return;
+    WriteToStandardError({lastLine.constData(), static_cast<std::size_t>(lastLine.size())});
+    ::_exit(kNoWindowStatus);
+}
+
+QString Environment(const char* name) {
+    return qEnvironmentVariable(name);
+}
+
+// Where X11 is the plug-in: asked for, or the toolkit's choice outside a Wayland session.
+bool UsesX11(const QString& platform) {
+    if (platform.isEmpty())
+        return Environment("XDG_SESSION_TYPE") != QLatin1String("wayland");
+    return platform == QLatin1String("xcb");
+}
+
+QString Chosen(const QString& option, const char* variable) {
+    return option.isNull() ? Environment(variable) : option;
+}
+
+} // namespace
+
+QString NoWindowMessage(const QString& program, const QString& platform, const QString& display) {
+    QString what;
+    if (UsesX11(platform) && display.isEmpty())
+        what = QStringLiteral("no display (set DISPLAY, or use -platform offscreen, or --print)");
+    else if (UsesX11(platform))
+        what = QStringLiteral("the display \"%1\" cannot be reached (check DISPLAY, or use "
+                              "-platform offscreen, or --print)")
+                   .arg(display);
+    else if (platform.isEmpty() || platform == QLatin1String("wayland"))
+        what = QStringLiteral("no Wayland compositor can be reached (check WAYLAND_DISPLAY, or "
+                              "use -platform xcb, or -platform offscreen, or --print)");
+    else
+        what = QStringLiteral("the window-system plug-in \"%1\" did not load (--help-all tells "
+                              "of -platform; or use --print)")
+                   .arg(platform);
+    return program + QStringLiteral(": cannot open a window: ") + what;
+}
+
+WindowSystemCheck::WindowSystemCheck(const CommandLine& commandLine) {
+    const QString platform = Chosen(commandLine.toolkitOption("platform"), "QT_QPA_PLATFORM");
+    const QString display = Chosen(commandLine.toolkitOption("display"), "DISPLAY");
+    lastLine = (NoWindowMessage(commandLine.programName(), platform, display) + QLatin1Char('\n'))
+                   .toLocal8Bit();
+    // Without any display the toolkit would only print its own messages, then abort.
+    if (UsesX11(platform) && display.isEmpty() &&
+        (!platform.isEmpty() || Environment("WAYLAND_DISPLAY").isEmpty())) {
+        WriteToStandardError({lastLine.constData(), static_cast<std::size_t>(lastLine.size())});
+        ::_exit(kNoWindowStatus);
+    }
+    previousHandler = qInstallMessageHandler(EndOnFatal);
+    installed_ = true;
+}
+
+WindowSystemCheck::~WindowSystemCheck() {
+    done();
+}
+
+void WindowSystemCheck::done() {
+    if (!installed_)
+        return;
+    qInstallMessageHandler(previousHandler);
+    installed_ = false;
+}
+
+} // namespace lunivar::ui

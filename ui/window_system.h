@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: 2026 The Lunivar developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// When the window cannot open: the toolkit ends a program whose window-system plug-in does
+// not load with a fatal message and an abort (a core dump where they are enabled). The
+// program ends instead with status 1 and, as the last line on standard error, what failed
+// and the ways out.
+#pragma once
+
+#include <QString>
+
+namespace lunivar::ui {
+
+class CommandLine;
+
+// The exit status when the window cannot open.
+inline constexpr int kNoWindowStatus = 1;
+
+// The last line when the window cannot open, without its end: "<program>: cannot open a
+// window: ...". `platform` is the -platform option or else QT_QPA_PLATFORM (empty: the
+// toolkit's choice), `display` the -display option or else DISPLAY.
+QString NoWindowMessage(const QString& program, const QString& platform, const QString& display);
+
+// For the window only, from before the application object is created until done(). The
+// constructor ends the program at once when X11 is to be used and no display is named at
+// all; until done(), a fatal message of the toolkit ends it as above.
+class WindowSystemCheck {
+public:
+    explicit WindowSystemCheck(const CommandLine& commandLine);
+    ~WindowSystemCheck();
+    WindowSystemCheck(const WindowSystemCheck&) = delete;
+    WindowSystemCheck& operator=(const WindowSystemCheck&) = delete;
+
+    // The application object exists: its plug-in has loaded.
+    void done();
+
+private:
+    bool installed_ = false;
+};
+
+} // namespace lunivar::ui
