@@ -34,8 +34,8 @@ QByteArray WithSegmentFlood(const QByteArray& jpeg, const QByteArray& segment) {
 // turn) up to the cap, then the end of the picture: no entropy-coded data at all.
 QByteArray WithRestartFlood(const QByteArray& jpeg) {
     const qsizetype at = samples::StartOfScan(jpeg);
-    const auto length = (static_cast<unsigned char>(jpeg[at + 2]) << 8) |
-                        static_cast<unsigned char>(jpeg[at + 3]);
+    const auto length =
+        (static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]);
     QByteArray file = jpeg.left(at + 2 + length);
     const QByteArray markers("\xFF\xD0\xFF\xD1\xFF\xD2\xFF\xD3\xFF\xD4\xFF\xD5\xFF\xD6\xFF\xD7",
                              16);

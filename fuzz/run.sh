@@ -6,8 +6,9 @@
 # between runs in build/fuzz/corpus. It starts from the committed corpus (fuzz/corpus), the
 # inputs of past findings (fuzz/seeds), the Moon pictures (whole, truncated, bit-flipped)
 # and files crafted to cost the decoder most (scan floods, the largest coefficients, huge
-# claimed sizes). Inputs go up to 256 KiB, or up to the loader's 4 MiB cap in a run of
-# 10 minutes or more. A crash, a leak, a sanitizer report, a single allocation over
+# claimed sizes, 4 MiB of restart markers or tiny segments). Inputs go up to 256 KiB (a
+# larger seed is cut there), or up to the loader's 4 MiB cap in a run of 10 minutes or
+# more. A crash, a leak, a sanitizer report, a single allocation over
 # 64 MiB or an input that runs for over 30 s (a hang: the sanitizers slow a 4 MiB marker
 # flood to seconds on a busy machine) fails the run. Then the corpus is replayed
 # through the release build's picture_bench, which fails the run when its slowest input
