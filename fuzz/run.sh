@@ -11,8 +11,8 @@
 # more. A crash, a leak, a sanitizer report, a single allocation over
 # 64 MiB or an input that runs for over 30 s (a hang: the sanitizers slow a 4 MiB marker
 # flood to seconds on a busy machine) fails the run. Then the corpus is replayed
-# through the release build's picture_bench, which fails the run when its slowest input
-# costs more than 20 ms per update.
+# through the release build's picture_bench, which fails the run when an input costs more
+# than 20 ms or 64 MiB per update.
 # Usage: fuzz/run.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -73,26 +73,40 @@ set +e
     >"$work/last-run.log" 2>&1
 status=$?
 set -e
-grep -E '^(#[0-9]+ +(INITED|DONE)|stat::(number_of_executed_units|peak_rss)|==[0-9]+==|SUMMARY)' \
+grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::(number_of_executed_units|peak_rss)|==[0-9]+==|SUMMARY)' \
     "$work/last-run.log" || true
 [[ $status == 0 ]] || { echo "FAIL: the fuzzer found a problem (exit $status; $findings)"; exit 1; }
 
-# The time bound, which the fuzzer's sanitized build cannot measure: every input through
-# the release build, timed as one display update.
+# The bounds per update, in the release build, where the sanitizers neither slow the
+# decoder nor add to its memory: every input replayed as one display update. libFuzzer's
+# malloc limit only sees single allocations; the replay sees the peak of an update.
 if ! grep -q -- '--replay' bench/picture_bench.cpp; then
     echo "SKIPPED: picture_bench has no --replay yet; the corpus's cost per update is unchecked"
 else
     cmake --preset default >/dev/null
     cmake --build --preset default --target picture_bench >/dev/null
-    worst=0
+    worstMs=0
+    worstMiB=0
     for folder in "${folders[@]}"; do
-        slowest=$(build/default/bench/picture_bench --replay "$folder" | grep '^slowest:')
-        echo "$folder: $slowest"
+        report=$(build/default/bench/picture_bench --replay "$folder")
+        slowest=$(grep '^slowest:' <<<"$report" || true)
+        peak=$(grep '^peak extra memory:' <<<"$report" || true)
+        if [[ -z $slowest || -z $peak ]]; then
+            echo "FAIL: picture_bench --replay $folder printed no slowest input or peak memory"
+            exit 1
+        fi
+        echo "$folder: $slowest; $peak"
         ms=$(sed -E 's/^slowest: .* ([0-9.]+) ms per update.*/\1/' <<<"$slowest")
-        worst=$(awk -v a="$worst" -v b="$ms" 'BEGIN { print (b > a) ? b : a }')
+        mib=$(sed -E 's/^peak extra memory: .* ([0-9.]+) MiB.*/\1/' <<<"$peak")
+        worstMs=$(awk -v a="$worstMs" -v b="$ms" 'BEGIN { print (b > a) ? b : a }')
+        worstMiB=$(awk -v a="$worstMiB" -v b="$mib" 'BEGIN { print (b > a) ? b : a }')
     done
-    if awk -v ms="$worst" 'BEGIN { exit !(ms > 20) }'; then
-        echo "FAIL: an input costs $worst ms per update, over 20 ms"
+    if awk -v ms="$worstMs" 'BEGIN { exit !(ms > 20) }'; then
+        echo "FAIL: an input costs $worstMs ms per update, over 20 ms"
+        exit 1
+    fi
+    if awk -v mib="$worstMiB" 'BEGIN { exit !(mib > 64) }'; then
+        echo "FAIL: an input takes $worstMiB MiB more memory per update, over 64 MiB"
         exit 1
     fi
 fi
