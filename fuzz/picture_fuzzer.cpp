@@ -1,61 +1,47 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arbitrary bytes as a Moon picture file: loaded the way the window loads it, then painted
-// into the 100 x 100 box.
+// Arbitrary bytes as a Moon picture: loaded for the 100 x 100 box as a display update loads
+// it, then painted into the box. The bytes come from memory: reading the file is not what
+// is fuzzed, and writing each input out would cost more than decoding it.
 #include "platform/picture.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-
-#include <unistd.h>
 
 namespace {
 
-// A private folder for the file. The path goes through the loader as the window builds it,
-// with its backslash, but absolute: the fuzzer must not move the current directory under
-// libFuzzer, which reads its corpus by relative paths.
-struct PictureFile {
-    std::filesystem::path onDisk;
-    std::string asBuilt;
-};
+const QSize kBox(100, 100);
 
-const PictureFile& File() {
-    static const PictureFile file = [] {
-        const auto folder = std::filesystem::temp_directory_path() /
-                            ("lunivar-fuzz-" + std::to_string(::getpid())) / "images";
-        std::filesystem::create_directories(folder);
-        return PictureFile{folder / "moonphase7.jpg",
-                           folder.parent_path().string() + "/images\\moonphase7.jpg"};
-    }();
-    return file;
+// The part of the picture the box shows. The loader that decodes at load takes the box
+// when loading; the one before it took the box when painting.
+template <typename Picture>
+QImage LoadVisiblePart(const QByteArray& bytes) {
+    if constexpr (requires { Picture::LoadFromMemory(bytes, kBox); })
+        return Picture::LoadFromMemory(bytes, kBox)->visiblePart();
+    else
+        return Picture::LoadFromMemory(bytes)->visiblePart(kBox);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const PictureFile& target = File();
-    std::FILE* file = std::fopen(target.onDisk.c_str(), "wb");
-    if (file == nullptr)
-        return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-
+    // The loader keeps the bytes it is given, as it keeps a file's: a copy, not a view of
+    // libFuzzer's buffer.
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
-        const auto picture = lunivar::platform::JpegPicture::LoadFromFile(target.asBuilt);
-        QImage box(100, 100, QImage::Format_RGB32);
+        const QImage visible = LoadVisiblePart<lunivar::platform::JpegPicture>(bytes);
+        QImage box(kBox, QImage::Format_RGB32);
         box.fill(Qt::black);
         QPainter painter(&box);
-        const QImage visible = picture->visiblePart(QSize(100, 100));
         if (!visible.isNull())
             painter.drawImage(0, 0, visible);
     } catch (const lunivar::platform::EPictureError&) {
-        // The three load errors are expected answers, not findings.
+        // Load errors and refusals are expected answers, not findings.
     }
     return 0;
 }

@@ -17,6 +17,34 @@
 
 namespace samples = lunivar::platform::testing_jpeg;
 
+namespace {
+
+// The loader's file size cap: the floods below fill it.
+constexpr qsizetype kCap = 4 * 1024 * 1024;
+
+// The file with copies of a small segment before its first scan, as many as fit in the cap:
+// each is parsed before any pixel is decoded.
+QByteArray WithSegmentFlood(const QByteArray& jpeg, const QByteArray& segment) {
+    const qsizetype at = samples::StartOfScan(jpeg);
+    const qsizetype copies = (kCap - jpeg.size()) / segment.size();
+    return jpeg.left(at) + segment.repeated(copies) + jpeg.mid(at);
+}
+
+// The file's headers and its first scan header, then restart markers (RST0 to RST7 in
+// turn) up to the cap, then the end of the picture: no entropy-coded data at all.
+QByteArray WithRestartFlood(const QByteArray& jpeg) {
+    const qsizetype at = samples::StartOfScan(jpeg);
+    const auto length =
+        (static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]);
+    QByteArray file = jpeg.left(at + 2 + length);
+    const QByteArray markers("\xFF\xD0\xFF\xD1\xFF\xD2\xFF\xD3\xFF\xD4\xFF\xD5\xFF\xD6\xFF\xD7",
+                             16);
+    file += markers.repeated((kCap - 2 - file.size()) / markers.size());
+    return file + QByteArray("\xFF\xD9", 2);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
@@ -27,6 +55,13 @@ int main(int argc, char** argv) {
     const std::vector<Scan> refinement = {
         {{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 1}, {{0}, 1, 63, 1, 0}};
     const QImage corner = samples::Noise({48, 48});
+    const QByteArray plain = samples::Encode(corner);
+    // An empty comment; an empty APP1; a Huffman table in slot 3, which no scan uses, with
+    // one code of one bit.
+    const QByteArray comment("\xFF\xFE\x00\x02", 4);
+    const QByteArray app1("\xFF\xE1\x00\x02", 4);
+    QByteArray huffmanTable("\xFF\xC4\x00\x14\x03\x01", 6);
+    huffmanTable += QByteArray(15, '\0') + QByteArray(1, '\0');
     const std::vector<std::pair<const char*, QByteArray>> seeds = {
         {"refinement-flood-2896-999", samples::RefinementFlood({2896, 2896}, 999)},
         {"refinement-flood-128-60", samples::RefinementFlood({128, 128}, 60)},
@@ -46,6 +81,10 @@ int main(int argc, char** argv) {
         {"progressive-header-65000-square",
          samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive), 65000,
                                   65000)},
+        {"restart-flood-4mib", WithRestartFlood(plain)},
+        {"comment-flood-4mib", WithSegmentFlood(plain, comment)},
+        {"app1-flood-4mib", WithSegmentFlood(plain, app1)},
+        {"huffman-table-flood-4mib", WithSegmentFlood(plain, huffmanTable)},
     };
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     for (const auto& [name, bytes] : seeds) {

@@ -1,30 +1,49 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Lunivar developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the picture fuzzer with clang and runs it for a bounded time (default 60 s) on a
-# seed corpus made from the Moon pictures (the files themselves, truncated copies and
-# bit-flipped copies) and from files crafted to cost the decoder most (scan floods, the
-# largest coefficients, huge claimed sizes). A crash, a leak, a sanitizer report or an input
-# that takes over 2 s (the decoder's work is bounded far below that) fails the run.
+# Builds the picture fuzzer with clang against a libjpeg-turbo instrumented as our code is
+# (fuzz/build-libjpeg.sh) and runs it for a bounded time, default 60 s, on a corpus kept
+# between runs in build/fuzz/corpus. It starts from the committed corpus (fuzz/corpus), the
+# inputs of past findings (fuzz/seeds), the Moon pictures (whole, truncated, bit-flipped)
+# and files crafted to cost the decoder most (scan floods, the largest coefficients, huge
+# claimed sizes, 4 MiB of restart markers or tiny segments). Inputs go up to 256 KiB (a
+# larger seed is cut there), or up to the loader's 4 MiB cap in a run of 10 minutes or
+# more. A crash, a leak, a sanitizer report, a single allocation over
+# 64 MiB or an input that runs for over 30 s (a hang: the sanitizers slow a 4 MiB marker
+# flood to seconds on a busy machine) fails the run. Then the corpus is replayed
+# through the release build's picture_bench, which fails the run when an input costs more
+# than 20 ms or 64 MiB per update.
 # Usage: fuzz/run.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+max_len=262144
+if ((seconds >= 600)); then
+    max_len=4194304
+fi
 
 scripts/setup.sh fuzz
-cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/fuzz
+work=$PWD/build/fuzz
+# The same instrumentation as lunivar_target_defaults gives our targets with LUNIVAR_FUZZ.
+fuzz/build-libjpeg.sh "$work" \
+    "-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1"
+cmake -S . -B "$work/cmake" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNIVAR_FUZZ=ON -DBUILD_TESTING=OFF \
+    -DLUNIVAR_BENCHMARKS=OFF -DJPEG_INCLUDE_DIR="$work/libjpeg/include" \
+    -DJPEG_LIBRARY="$work/libjpeg/libjpeg.a" >/dev/null
+cmake --build "$work/cmake" --target picture_fuzzer picture_seeds
 
-corpus=$PWD/build/fuzz/corpus
-mkdir -p "$corpus"
+corpus=$work/corpus
+seeds=$work/seeds
+mkdir -p "$corpus" "$seeds"
 for k in 0 7 14 29 44 58; do
     src=images/moonphase$k.jpg
-    cp "$src" "$corpus/phase$k.jpg"
+    cp "$src" "$seeds/phase$k.jpg"
     size=$(stat -c %s "$src")
-    head -c $((size / 2)) "$src" >"$corpus/phase$k-half.jpg"
-    head -c 700 "$src" >"$corpus/phase$k-header.jpg"
+    head -c $((size / 2)) "$src" >"$seeds/phase$k-half.jpg"
+    head -c 700 "$src" >"$seeds/phase$k-header.jpg"
     # One flipped bit in the header and one in the scan data.
-    python3 - "$src" "$corpus/phase$k-flipped.jpg" <<'PY'
+    python3 - "$src" "$seeds/phase$k-flipped.jpg" <<'PY'
 import sys
 data = bytearray(open(sys.argv[1], "rb").read())
 data[20] ^= 0x10
@@ -37,16 +56,58 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
-build/fuzz/picture_seeds "$corpus"
-findings=$PWD/build/fuzz/findings
+"$work/cmake/fuzz/picture_seeds" "$seeds"
+findings=$work/findings
 mkdir -p "$findings"
+# New inputs go to the first folder, the kept corpus; the others are only read.
+folders=("$corpus" "$seeds")
+for kept in fuzz/corpus fuzz/seeds; do
+    if [[ -d $kept ]]; then
+        folders+=("$kept")
+    fi
+done
 set +e
-build/fuzz/picture_fuzzer "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -max_len=65536 -timeout=2 -print_final_stats=1 -artifact_prefix="$findings/" \
-    >build/fuzz/last-run.log 2>&1
+"$work/cmake/fuzz/picture_fuzzer" "${folders[@]}" -max_total_time="$seconds" \
+    -max_len="$max_len" -dict=fuzz/jpeg.dict -malloc_limit_mb=64 -rss_limit_mb=2048 \
+    -timeout=30 -print_final_stats=1 -artifact_prefix="$findings/" \
+    >"$work/last-run.log" 2>&1
 status=$?
 set -e
-grep -E '^(#[0-9]+ +(INITED|DONE)|stat::(number_of_executed_units|peak_rss)|==[0-9]+==|SUMMARY)' \
-    build/fuzz/last-run.log || true
+grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::(number_of_executed_units|peak_rss)|==[0-9]+==|SUMMARY)' \
+    "$work/last-run.log" || true
 [[ $status == 0 ]] || { echo "FAIL: the fuzzer found a problem (exit $status; $findings)"; exit 1; }
+
+# The bounds per update, in the release build, where the sanitizers neither slow the
+# decoder nor add to its memory: every input replayed as one display update. libFuzzer's
+# malloc limit only sees single allocations; the replay sees the peak of an update.
+if ! grep -q -- '--replay' bench/picture_bench.cpp; then
+    echo "SKIPPED: picture_bench has no --replay yet; the corpus's cost per update is unchecked"
+else
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target picture_bench >/dev/null
+    worstMs=0
+    worstMiB=0
+    for folder in "${folders[@]}"; do
+        report=$(build/default/bench/picture_bench --replay "$folder")
+        slowest=$(grep '^slowest:' <<<"$report" || true)
+        peak=$(grep '^peak extra memory:' <<<"$report" || true)
+        if [[ -z $slowest || -z $peak ]]; then
+            echo "FAIL: picture_bench --replay $folder printed no slowest input or peak memory"
+            exit 1
+        fi
+        echo "$folder: $slowest; $peak"
+        ms=$(sed -E 's/^slowest: .* ([0-9.]+) ms per update.*/\1/' <<<"$slowest")
+        mib=$(sed -E 's/^peak extra memory: .* ([0-9.]+) MiB.*/\1/' <<<"$peak")
+        worstMs=$(awk -v a="$worstMs" -v b="$ms" 'BEGIN { print (b > a) ? b : a }')
+        worstMiB=$(awk -v a="$worstMiB" -v b="$mib" 'BEGIN { print (b > a) ? b : a }')
+    done
+    if awk -v ms="$worstMs" 'BEGIN { exit !(ms > 20) }'; then
+        echo "FAIL: an input costs $worstMs ms per update, over 20 ms"
+        exit 1
+    fi
+    if awk -v mib="$worstMiB" 'BEGIN { exit !(mib > 64) }'; then
+        echo "FAIL: an input takes $worstMiB MiB more memory per update, over 64 MiB"
+        exit 1
+    fi
+fi
 echo "1 passed, 0 failed"

@@ -14,7 +14,8 @@ test_only=(libgtest-dev libgmock-dev libbenchmark-dev clang-format libpng-dev zl
            locales xvfb xauth x11vnc iproute2 x11-apps x11-utils xdotool python3 imagemagick
            desktop-file-utils appstream dpkg-dev file
            reuse lintian man-db weston qt6-wayland valgrind)
-fuzz_only=(clang libclang-rt-14-dev python3)
+# dpkg-dev: apt-get source unpacks the source of the libjpeg-turbo the fuzzer is built with.
+fuzz_only=(clang libclang-rt-14-dev python3 dpkg-dev)
 
 case "${1:-test}" in
     run) wanted=("${common[@]}" "${run_only[@]}") ;;
