@@ -47,13 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
 
     try {
-        const auto picture = lunivar::platform::JpegPicture::LoadFromFile(target.asBuilt);
+        const auto picture = lunivar::platform::JpegPicture::LoadFromFile(target.asBuilt, QSize(100, 100));
         QImage box(100, 100, QImage::Format_RGB32);
         box.fill(Qt::black);
         QPainter painter(&box);
-        const QImage visible = picture->visiblePart(QSize(100, 100));
-        if (!visible.isNull())
-            painter.drawImage(0, 0, visible);
+        painter.drawImage(0, 0, picture->visiblePart());
     } catch (const lunivar::platform::EPictureError&) {
         // The three load errors are expected answers, not findings.
     }
