@@ -172,6 +172,8 @@ void SkipBytes(j_decompress_ptr cinfo, long count) {
 
 void InstallSource(jpeg_decompress_struct& cinfo, ChunkSource& source, const unsigned char* data,
                    unsigned long size, WorkMonitor& monitor) {
+    if (size == 0) // as libjpeg's own memory source says it
+        ERREXIT(&cinfo, JERR_INPUT_EMPTY);
     source.pub.init_source = StartSource;
     source.pub.fill_input_buffer = FillChunk;
     source.pub.skip_input_data = SkipBytes;
