@@ -193,6 +193,10 @@ void RegisterWeights() {
     const int count = 4 * 1024 * 1024 / 4;
     add("Weight/marker_byte_empty_comments", samples::WithSegments(small, 0xFE, 0, count),
         4.0 * count);
+    add("Weight/marker_byte_restart_markers",
+        small.left(samples::StartOfScan(small)) + QByteArray("\xFF\xD0", 2).repeated(2 * count) +
+            small.mid(samples::StartOfScan(small)),
+        4.0 * count);
     add("Weight/marker_byte_large_app1", samples::WithSegments(small, 0xE1, 65000, 64),
         65004.0 * 64);
     // Scans started, each with a table segment of its own to parse and build.
@@ -232,22 +236,31 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     // 13 luma scans, which keeps it under the size cap.
     cases.push_back({"refinement_flood_2896_999", samples::RefinementFlood({2896, 2896}, 999)});
     cases.push_back({"scan_flood_4600_13", samples::ScanFlood({4600, 4600}, 12)});
-    // Floods of scans over as many blocks as the budget lets through.
+    // Floods of scans, as many as the scan limit and the size cap allow.
+    static std::vector<std::string> names;
+    const auto flood = [&cases](std::string name, const auto& make) {
+        const qsizetype one = make(1).size();
+        const qsizetype perScan = make(2).size() - one;
+        const auto count = static_cast<int>(std::min<qsizetype>(
+            JpegPicture::kMaxScans - 2, (JpegPicture::kMaxFileSize - one) / perScan));
+        cases.push_back({names.emplace_back(name).c_str(), make(count)});
+    };
     for (const int side : {128, 256, 512}) {
-        static std::vector<std::string> names;
-        const auto name = [](std::string text) { return names.emplace_back(text).c_str(); };
-        const std::string s = std::to_string(side);
-        cases.push_back({name("refinement_flood_" + s), samples::RefinementFlood({side, side}, 998)});
-        cases.push_back({name("refinement_flood_noise_" + s),
-                         samples::RefinementFlood({side, side}, 998, true)});
-        cases.push_back({name("refinement_flood_arith_" + s),
-                         samples::RefinementFlood({side, side}, 998, false, Entropy::Arithmetic)});
-        cases.push_back({name("refinement_flood_arith_noise_" + s),
-                         samples::RefinementFlood({side, side}, 998, true, Entropy::Arithmetic)});
-        cases.push_back({name("end_of_band_flood_" + s), samples::EndOfBandFlood({side, side}, 998)});
-        cases.push_back({name("end_of_band_flood_arith_" + s),
-                         samples::EndOfBandFlood({side, side}, 998, Entropy::Arithmetic)});
-        cases.push_back({name("scan_flood_noise_" + s), samples::ScanFlood({side, side}, 997, true)});
+        const std::string s = "_" + std::to_string(side);
+        const QSize size(side, side);
+        flood("refinement_flood" + s, [size](int n) { return samples::RefinementFlood(size, n); });
+        flood("refinement_flood_noise" + s,
+              [size](int n) { return samples::RefinementFlood(size, n, true); });
+        flood("refinement_flood_arith" + s, [size](int n) {
+            return samples::RefinementFlood(size, n, false, Entropy::Arithmetic);
+        });
+        flood("refinement_flood_arith_noise" + s, [size](int n) {
+            return samples::RefinementFlood(size, n, true, Entropy::Arithmetic);
+        });
+        flood("end_of_band_flood" + s, [size](int n) { return samples::EndOfBandFlood(size, n); });
+        flood("end_of_band_flood_arith" + s,
+              [size](int n) { return samples::EndOfBandFlood(size, n, Entropy::Arithmetic); });
+        flood("scan_flood_noise" + s, [size](int n) { return samples::ScanFlood(size, n, true); });
     }
     // A thousand scans of one block, each with tables of its own to parse and build.
     cases.push_back({"scan_flood_1000_with_tables",
@@ -256,15 +269,30 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
                                                2, 997, true)});
     // The costliest blocks, in rows as wide as a frame can be, of which the box shows 13.
     cases.push_back(
-        {"maximal_blocks_huffman", samples::MaximalBlocks({65496, 104}, Entropy::Huffman)});
+        {"maximal_blocks_huffman", samples::MaximalBlocks({24000, 104}, Entropy::Huffman)});
     cases.push_back({"maximal_blocks_long_codes",
-                     samples::MaximalBlocks({16000, 104}, Entropy::LongHuffmanCodes)});
+                     samples::MaximalBlocks({10992, 104}, Entropy::LongHuffmanCodes)});
     cases.push_back(
-        {"maximal_blocks_arithmetic", samples::MaximalBlocks({65496, 104}, Entropy::Arithmetic)});
+        {"maximal_blocks_arithmetic", samples::MaximalBlocks({44000, 104}, Entropy::Arithmetic)});
     cases.push_back(
         {"ones_blocks_huffman", samples::UniformBlocks({65496, 104}, Entropy::Huffman, 1)});
     cases.push_back(
         {"ones_blocks_arithmetic", samples::UniformBlocks({65496, 104}, Entropy::Arithmetic, 1)});
+    // The same, as many blocks as the budget lets through.
+    cases.push_back({"maximal_blocks_huffman_at_budget",
+                     samples::MaximalBlocks({1720, 104}, Entropy::Huffman)});
+    cases.push_back({"maximal_blocks_long_codes_at_budget",
+                     samples::MaximalBlocks({848, 104}, Entropy::LongHuffmanCodes)});
+    cases.push_back({"maximal_blocks_arithmetic_at_budget",
+                     samples::MaximalBlocks({400, 104}, Entropy::Arithmetic)});
+    cases.push_back({"ones_blocks_arithmetic_at_budget",
+                     samples::UniformBlocks({400, 104}, Entropy::Arithmetic, 1)});
+    cases.push_back({"noise_arithmetic_at_budget",
+                     samples::EncodeScans(samples::Noise({256, 112}), Colour::Rgb,
+                                          {Scan{{0, 1, 2}}}, 100, Entropy::Arithmetic)});
+    cases.push_back({"noise_cmyk_arithmetic_100",
+                     samples::EncodeScans(samples::Noise({100, 100}), Colour::Cmyk,
+                                          {Scan{{0, 1, 2, 3}}}, 100, Entropy::Arithmetic)});
     cases.push_back(
         {"noise_sequential_wide",
          samples::EncodeScans(samples::Noise({16000, 112}), Colour::Rgb, {Scan{{0, 1, 2}}}, 100)});

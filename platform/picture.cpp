@@ -30,21 +30,22 @@ namespace {
 // cost follows the data, for the bytes it consumes: a block that a long end-of-band run
 // covers costs little however wide its band.
 
-constexpr long long kByteWork = 7; // any byte read: tiny marker segments cost this much
+constexpr long long kByteWork = 7;        // a byte of entropy-coded data read
+constexpr long long kMarkerByteWork = 10; // a byte of markers read: a flood of restart markers
 // The file read into memory, half a nanosecond a byte: counted for every byte of it.
 constexpr long long FileWork(unsigned long size) {
     return static_cast<long long>(size / 2);
 }
-constexpr long long kSkipWork = 30;       // a marker segment skipped unread (APPn, COM)
-constexpr long long kScanWork = 1500;     // a scan started, its tables built
-constexpr long long kBufferBlockWork = 20; // a block of a whole-picture coefficient buffer
-constexpr long long kBlockWork = 23;      // a block passed over by a Huffman-coded scan
-constexpr long long kArithBlockWork = 35; // ... by an arithmetic-coded one
+constexpr long long kSkipWork = 30;        // a marker segment skipped unread (APPn, COM)
+constexpr long long kScanWork = 2000;      // a scan started, its tables built
+constexpr long long kBufferBlockWork = 30; // a block of a whole-picture coefficient buffer
+constexpr long long kBlockWork = 25;       // a block passed over by a Huffman-coded scan
+constexpr long long kArithBlockWork = 35;  // ... by an arithmetic-coded one
 // Huffman coding: beyond kByteWork, a byte of a first scan (every coefficient +-1, the most
 // symbols a byte can hold) and of a refinement scan (a correction bit for every
 // coefficient); a position of a refinement band, looked at in every block.
-constexpr long long kHuffmanFirstByteWork = 45;
-constexpr long long kHuffmanRefineByteWork = 78;
+constexpr long long kHuffmanFirstByteWork = 60;
+constexpr long long kHuffmanRefineByteWork = 85;
 constexpr long long kHuffmanRefinePositionWork = 2;
 // Arithmetic coding: a decision takes about 13 ns, and adaptive decisions that the data
 // predicts well read next to nothing, so the cost follows the positions decoded. A DC
@@ -99,7 +100,7 @@ struct WorkMonitor {
     JDIMENSION row;
     bool inputDone;         // all the input the output needs has been read
     unsigned long charged;  // bytes read (not skipped) that the work includes
-    long long byteWork;     // per byte read in the step under way, at least kByteWork
+    long long byteWork;     // per byte read in the step under way
 };
 
 // The file, handed to libjpeg in chunks.
@@ -234,15 +235,17 @@ void ChargeSteps(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor,
     const unsigned long read = BytesRead(source);
     const auto bytes = static_cast<long long>(read - monitor.charged);
     monitor.charged = read;
-    monitor.work += bytes * kByteWork;
-    if (cinfo.input_scan_number == monitor.scan) {
-        long long blocks = 0;
+    long long blocks = 0;
+    if (cinfo.input_scan_number == monitor.scan)
         for (JDIMENSION row = monitor.row; row < cinfo.input_iMCU_row; ++row)
             blocks += BlocksInRow(cinfo, row);
-        monitor.work += WorkOfBlocks(cinfo, blocks, blocks > 0 ? bytes : 0);
-    } else {
+    else
         monitor.work += kScanWork;
-    }
+    // A step that decoded rows read entropy-coded data; any other read markers.
+    if (blocks > 0)
+        monitor.work += bytes * kByteWork + WorkOfBlocks(cinfo, blocks, bytes);
+    else
+        monitor.work += bytes * kMarkerByteWork;
     monitor.scan = cinfo.input_scan_number;
     monitor.row = cinfo.input_iMCU_row;
 }
@@ -259,7 +262,7 @@ void MonitorWork(j_common_ptr common) {
     // Refused before a step whose blocks could go past the budget; its bytes are checked as
     // they are handed out.
     long long next = 0;
-    monitor.byteWork = kByteWork;
+    monitor.byteWork = kMarkerByteWork;
     if (cinfo.input_iMCU_row < cinfo.total_iMCU_rows) {
         next = WorkOfBlocks(cinfo, BlocksInRow(cinfo, cinfo.input_iMCU_row), -1);
         monitor.byteWork = ByteWorkInScan(cinfo);
@@ -309,7 +312,7 @@ void ReadHeader(const unsigned char* data, unsigned long size, DecodeJob* job,
     }
     WorkMonitor& monitor = job->monitor;
     monitor.manager = &job->manager;
-    monitor.byteWork = kByteWork;
+    monitor.byteWork = kMarkerByteWork;
     monitor.work = FileWork(size);
     jpeg_create_decompress(cinfo);
     cinfo->mem->max_memory_to_use = JpegPicture::kMaxDecodeMemory;
@@ -327,7 +330,7 @@ void ReadHeader(const unsigned char* data, unsigned long size, DecodeJob* job,
     const long long buffered = WholePictureBlocks(*cinfo);
     if (buffered * DCTSIZE2 * static_cast<long long>(sizeof(JCOEF)) > JpegPicture::kMaxDecodeMemory)
         StopWithCode(job->manager, kMemoryLimitCode);
-    monitor.work += static_cast<long long>(monitor.charged) * kByteWork + kScanWork +
+    monitor.work += static_cast<long long>(monitor.charged) * kMarkerByteWork + kScanWork +
                     buffered * kBufferBlockWork;
     if (monitor.work > JpegPicture::kMaxDecodeWork)
         StopWithCode(job->manager, kWorkLimitCode);
