@@ -135,7 +135,8 @@ void DecodeWhole(const QByteArray& jpeg) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
-    errors.output_message = [](j_common_ptr) {};
+    errors.output_message = [](j_common_ptr) {
+    };
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
                  static_cast<unsigned long>(jpeg.size()));
@@ -170,11 +171,10 @@ void RegisterWeights() {
     add("Weight/huffman_refine_position", samples::RefinementFlood({1024, 1024}, 100),
         100 * blocks * 63);
     add("Weight/arith_refine_position",
-        samples::RefinementFlood({1024, 1024}, 100, false, Entropy::Arithmetic),
-        100 * blocks * 63);
+        samples::RefinementFlood({1024, 1024}, 100, false, Entropy::Arithmetic), 100 * blocks * 63);
     // Refinements of noise: every position has history, a correction bit each.
-    add("Weight/huffman_refine_noise_position",
-        samples::RefinementFlood({256, 256}, 100, true), 100 * 1024 * 63);
+    add("Weight/huffman_refine_noise_position", samples::RefinementFlood({256, 256}, 100, true),
+        100 * 1024 * 63);
     add("Weight/arith_refine_noise_position",
         samples::RefinementFlood({256, 256}, 100, true, Entropy::Arithmetic), 100 * 1024 * 63);
     // Every coefficient at its largest: positions of first scans, arithmetic.
@@ -204,8 +204,8 @@ void RegisterWeights() {
         {{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 1}, {{0}, 1, 63, 1, 0}};
     add("Weight/scan_with_tables",
         samples::WithScanRepeated(
-            samples::EncodeScans(samples::Noise({8, 8}), samples::Colour::Grey, refinement, 100),
-            2, 997, true),
+            samples::EncodeScans(samples::Noise({8, 8}), samples::Colour::Grey, refinement, 100), 2,
+            997, true),
         1000);
     // Blocks of a whole-picture buffer, with one DC scan over them.
     add("Weight/buffer_block", samples::EndOfBandFlood({2048, 2048}, 0), 65536);
@@ -313,16 +313,16 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     const int segments = static_cast<int>((JpegPicture::kMaxFileSize - 4096) / 4);
     cases.push_back({"empty_comments_4MiB", samples::WithSegments(small, 0xFE, 0, segments)});
     cases.push_back({"empty_app1_4MiB", samples::WithSegments(small, 0xE1, 0, segments)});
-    const QByteArray progressive = samples::Encode(samples::Noise({16, 16}), samples::Coding::Progressive);
-    cases.push_back({"restart_markers_4MiB",
-                     small.left(samples::StartOfScan(small)) +
-                         QByteArray("\xFF\xD0", 2).repeated(segments * 2) +
-                         small.mid(samples::StartOfScan(small))});
+    const QByteArray progressive =
+        samples::Encode(samples::Noise({16, 16}), samples::Coding::Progressive);
+    cases.push_back({"restart_markers_4MiB", small.left(samples::StartOfScan(small)) +
+                                                 QByteArray("\xFF\xD0", 2).repeated(segments * 2) +
+                                                 small.mid(samples::StartOfScan(small))});
     const qsizetype lastScan = progressive.lastIndexOf(QByteArray("\xFF\xDA", 2));
-    cases.push_back({"empty_comments_between_scans",
-                     progressive.left(lastScan) +
-                         QByteArray("\xFF\xFE\x00\x02", 4).repeated(segments) +
-                         progressive.mid(lastScan)});
+    cases.push_back(
+        {"empty_comments_between_scans", progressive.left(lastScan) +
+                                             QByteArray("\xFF\xFE\x00\x02", 4).repeated(segments) +
+                                             progressive.mid(lastScan)});
     // A Moon picture padded to the largest size read, and a file far beyond it.
     cases.push_back({"moon_padded_to_size_cap",
                      moon + QByteArray(JpegPicture::kMaxFileSize - moon.size(), '\0')});

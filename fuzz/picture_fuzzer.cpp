@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
 
     try {
-        const auto picture = lunivar::platform::JpegPicture::LoadFromFile(target.asBuilt, QSize(100, 100));
+        const auto picture =
+            lunivar::platform::JpegPicture::LoadFromFile(target.asBuilt, QSize(100, 100));
         QImage box(100, 100, QImage::Format_RGB32);
         box.fill(Qt::black);
         QPainter painter(&box);

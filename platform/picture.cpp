@@ -98,9 +98,9 @@ struct WorkMonitor {
     long long work;
     int scan; // where input stood at the last call
     JDIMENSION row;
-    bool inputDone;         // all the input the output needs has been read
-    unsigned long charged;  // bytes read (not skipped) that the work includes
-    long long byteWork;     // per byte read in the step under way
+    bool inputDone;        // all the input the output needs has been read
+    unsigned long charged; // bytes read (not skipped) that the work includes
+    long long byteWork;    // per byte read in the step under way
 };
 
 // The file, handed to libjpeg in chunks.
@@ -110,6 +110,7 @@ struct ChunkSource {
     unsigned long size;
     unsigned long handedOut; // bytes given to libjpeg so far, counting skipped ones
     unsigned long skipped;   // of those, bytes skipped unread
+    unsigned long padding;   // end-of-image markers given past the end of the file
     WorkMonitor* monitor;
 };
 
@@ -123,8 +124,8 @@ struct DecodeJob {
 
 // Bytes libjpeg has read so far, skipped ones apart.
 unsigned long BytesRead(const ChunkSource& source) {
-    return source.handedOut - static_cast<unsigned long>(source.pub.bytes_in_buffer) -
-           source.skipped;
+    return source.handedOut + source.padding -
+           static_cast<unsigned long>(source.pub.bytes_in_buffer) - source.skipped;
 }
 
 constexpr unsigned long kChunk = 512; // small, so that a refusal comes close to the budget
@@ -144,6 +145,7 @@ boolean FillChunk(j_decompress_ptr cinfo) {
         WARNMS(cinfo, JWRN_JPEG_EOF);
         source.pub.next_input_byte = kEndOfImage;
         source.pub.bytes_in_buffer = sizeof kEndOfImage;
+        source.padding += sizeof kEndOfImage;
         return TRUE;
     }
     const long long unpaid = static_cast<long long>(BytesRead(source) + chunk - monitor.charged);
@@ -281,7 +283,9 @@ long long WholePictureBlocks(const jpeg_decompress_struct& cinfo) {
     long long blocks = 0;
     for (int c = 0; c < cinfo.num_components; ++c) {
         const jpeg_component_info& component = cinfo.comp_info[c];
-        const auto roundUp = [](long long n, long long m) { return (n + m - 1) / m * m; };
+        const auto roundUp = [](long long n, long long m) {
+            return (n + m - 1) / m * m;
+        };
         blocks += roundUp(component.width_in_blocks, component.h_samp_factor) *
                   roundUp(component.height_in_blocks, component.v_samp_factor);
     }

@@ -370,8 +370,8 @@ TEST_F(PictureTest, DecodeWorkGrowsWithScansAndRowsShown) {
     const QByteArray tall = Encode(light, Coding::Baseline, Colour::Grey);
     EXPECT_EQ(WorkOf(tall, QSize(100, 104)), WorkOf(tall, QSize(100, 100))); // 13 block rows
     EXPECT_LT(WorkOf(tall, QSize(100, 100)), WorkOf(tall, QSize(100, 105)));
-    EXPECT_LT(WorkOf(tall), WorkOf(EncodeScans(light, Colour::Grey, {Scan{{0}}}, 95,
-                                               Entropy::Arithmetic)));
+    EXPECT_LT(WorkOf(tall),
+              WorkOf(EncodeScans(light, Colour::Grey, {Scan{{0}}}, 95, Entropy::Arithmetic)));
 }
 
 // Up to the budget a picture draws; past it, it is refused.
@@ -465,12 +465,12 @@ TEST_F(PictureTest, EveryPictureTheToolsMakeDrawsAsLibjpegDecodesIt) {
     QString errors;
     // The project's own picture, and larger copies of it.
     ASSERT_TRUE(RunShell(folder,
-                    "djpeg -ppm '" LUNIVAR_SOURCE_DIR "/images/moonphase29.jpg' > m.ppm\n"
-                    "convert m.ppm -resize 200x200 m200.ppm\n"
-                    "convert m.ppm -resize 400x400 m400.ppm\n"
-                    "convert m.ppm -resize 3000x3000 m3000.ppm\n"
-                    "convert m.ppm -colorspace CMYK -quality 95 cmyk_source.jpg",
-                    &errors))
+                         "djpeg -ppm '" LUNIVAR_SOURCE_DIR "/images/moonphase29.jpg' > m.ppm\n"
+                         "convert m.ppm -resize 200x200 m200.ppm\n"
+                         "convert m.ppm -resize 400x400 m400.ppm\n"
+                         "convert m.ppm -resize 3000x3000 m3000.ppm\n"
+                         "convert m.ppm -colorspace CMYK -quality 95 cmyk_source.jpg",
+                         &errors))
         << errors.toStdString();
     Write("images/many444.txt", ScanScript({{0, 11}, {1, 10}, {2, 10}}).toLatin1()); // 99 scans
     Write("images/many420.txt", ScanScript({{0, 11}, {1, 10}, {2, 10}}).toLatin1());
@@ -487,7 +487,8 @@ TEST_F(PictureTest, EveryPictureTheToolsMakeDrawsAsLibjpegDecodesIt) {
         {"scans62_grey", "cjpeg -quality 95 -grayscale -scans manygrey.txt m.ppm"},
         {"scans99_444_arith", "cjpeg -quality 95 -sample 1x1 -arithmetic -scans many444.txt m.ppm"},
         {"scans99_420_arith", "cjpeg -quality 95 -sample 2x2 -arithmetic -scans many420.txt m.ppm"},
-        {"scans62_grey_arith", "cjpeg -quality 95 -grayscale -arithmetic -scans manygrey.txt m.ppm"},
+        {"scans62_grey_arith",
+         "cjpeg -quality 95 -grayscale -arithmetic -scans manygrey.txt m.ppm"},
         {"progressive_200_444", "cjpeg -quality 95 -sample 1x1 -progressive m200.ppm"},
         {"progressive_400_420", "cjpeg -quality 95 -sample 2x2 -progressive m400.ppm"},
         {"sequential_3000_444", "cjpeg -quality 95 -sample 1x1 m3000.ppm"},
@@ -529,8 +530,8 @@ TEST_F(PictureTest, EveryPictureTheToolsMakeDrawsAsLibjpegDecodesIt) {
             << what << ": " << errors.toStdString();
         QImage expected(QStringLiteral("images/") + name + ".ppm");
         ASSERT_FALSE(expected.isNull()) << what;
-        expected = expected.copy(0, 0, std::min(expected.width(), 100),
-                                 std::min(expected.height(), 100));
+        expected =
+            expected.copy(0, 0, std::min(expected.width(), 100), std::min(expected.height(), 100));
         try {
             const auto picture = JpegPicture::LoadFromFile("images\\" + what + ".jpg", kBox);
             EXPECT_TRUE(SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
@@ -548,10 +549,10 @@ TEST_F(PictureTest, ALargeArithmeticProgressivePictureIsRefused) {
     const QString folder = QDir::current().filePath(QStringLiteral("images"));
     QString errors;
     ASSERT_TRUE(RunShell(folder,
-                    "djpeg -ppm '" LUNIVAR_SOURCE_DIR "/images/moonphase29.jpg' |"
-                    " convert - -resize 400x400 ppm:- | cjpeg -quality 95 -sample 1x1 |"
-                    " jpegtran -arithmetic -progressive > large.jpg",
-                    &errors))
+                         "djpeg -ppm '" LUNIVAR_SOURCE_DIR "/images/moonphase29.jpg' |"
+                         " convert - -resize 400x400 ppm:- | cjpeg -quality 95 -sample 1x1 |"
+                         " jpegtran -arithmetic -progressive > large.jpg",
+                         &errors))
         << errors.toStdString();
     try {
         JpegPicture::LoadFromFile("images\\large.jpg", kBox);
