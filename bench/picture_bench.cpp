@@ -306,6 +306,11 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     cases.push_back({"progressive_header_65000_square",
                      samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive),
                                               65000, 65000)});
+    // The largest coefficient buffer the memory cap lets through: 390,625 blocks, 47.7 MiB.
+    cases.push_back({"progressive_grey_header_5000_square",
+                     samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive,
+                                                              Colour::Grey),
+                                              5000, 5000)});
     cases.push_back({"progressive_header_2896_square",
                      samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive),
                                               2896, 2896)});
