@@ -207,8 +207,10 @@ void RegisterWeights() {
             samples::EncodeScans(samples::Noise({8, 8}), samples::Colour::Grey, refinement, 100), 2,
             997, true),
         1000);
-    // Blocks of a whole-picture buffer, with one DC scan over them.
-    add("Weight/buffer_block", samples::EndOfBandFlood({2048, 2048}, 0), 65536);
+    // Blocks of a whole-picture buffer, with a DC scan and an end-of-band scan over them:
+    // 44 MiB, more than glibc keeps for reuse, so that every page comes fresh from the kernel
+    // as it does in a load.
+    add("Weight/buffer_block", samples::EndOfBandFlood({4800, 4800}, 0), 360000);
     // Positions of first scans, Huffman: every coefficient a symbol of its own, codes short
     // and long.
     add("Weight/huffman_first_position_ones", ones, blocks * 64);
@@ -306,11 +308,14 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     cases.push_back({"progressive_header_65000_square",
                      samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive),
                                               65000, 65000)});
-    // The largest coefficient buffer the memory cap lets through: 390,625 blocks, 47.7 MiB.
-    cases.push_back({"progressive_grey_header_5000_square",
-                     samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive,
-                                                              Colour::Grey),
-                                              5000, 5000)});
+    // Coefficient buffers: the largest the memory cap lets through (390,625 blocks, 47.7
+    // MiB), and one about as large as the work budget lets through (62,500 blocks).
+    const QByteArray greyCorner =
+        samples::Encode(corner, samples::Coding::Progressive, Colour::Grey);
+    cases.push_back(
+        {"progressive_grey_header_5000_square", samples::WithClaimedSize(greyCorner, 5000, 5000)});
+    cases.push_back(
+        {"progressive_grey_header_2000_square", samples::WithClaimedSize(greyCorner, 2000, 2000)});
     cases.push_back({"progressive_header_2896_square",
                      samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive),
                                               2896, 2896)});

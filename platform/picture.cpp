@@ -36,11 +36,13 @@ constexpr long long kMarkerByteWork = 10; // a byte of markers read: a flood of 
 constexpr long long FileWork(unsigned long size) {
     return static_cast<long long>(size / 2);
 }
-constexpr long long kSkipWork = 30;        // a marker segment skipped unread (APPn, COM)
-constexpr long long kScanWork = 2000;      // a scan started, its tables built
-constexpr long long kBufferBlockWork = 30; // a block of a whole-picture coefficient buffer
-constexpr long long kBlockWork = 25;       // a block passed over by a Huffman-coded scan
-constexpr long long kArithBlockWork = 35;  // ... by an arithmetic-coded one
+constexpr long long kSkipWork = 30;   // a marker segment skipped unread (APPn, COM)
+constexpr long long kScanWork = 2000; // a scan started, its tables built
+// A block of a whole-picture coefficient buffer: its 128 bytes zeroed, in pages that the
+// kernel faults in and clears first.
+constexpr long long kBufferBlockWork = 200;
+constexpr long long kBlockWork = 25;      // a block passed over by a Huffman-coded scan
+constexpr long long kArithBlockWork = 35; // ... by an arithmetic-coded one
 // Huffman coding: beyond kByteWork, a byte of a first scan (every coefficient +-1, the most
 // symbols a byte can hold) and of a refinement scan (a correction bit for every
 // coefficient); a position of a refinement band, looked at in every block.
