@@ -31,18 +31,18 @@ namespace {
 // covers costs little however wide its band.
 
 constexpr long long kByteWork = 7;        // a byte of entropy-coded data read
-constexpr long long kMarkerByteWork = 10; // a byte of markers read: a flood of restart markers
+constexpr long long kMarkerByteWork = 13; // a byte of markers read: a flood of restart markers
 // The file read into memory, half a nanosecond a byte: counted for every byte of it.
 constexpr long long FileWork(unsigned long size) {
     return static_cast<long long>(size / 2);
 }
 constexpr long long kSkipWork = 30;   // a marker segment skipped unread (APPn, COM)
-constexpr long long kScanWork = 2000; // a scan started, its tables built
+constexpr long long kScanWork = 3000; // a scan started, its tables built
 // A block of a whole-picture coefficient buffer: its 128 bytes zeroed, in pages that the
 // kernel faults in and clears first.
 constexpr long long kBufferBlockWork = 200;
-constexpr long long kBlockWork = 25;      // a block passed over by a Huffman-coded scan
-constexpr long long kArithBlockWork = 35; // ... by an arithmetic-coded one
+constexpr long long kBlockWork = 30;      // a block passed over by a Huffman-coded scan
+constexpr long long kArithBlockWork = 40; // ... by an arithmetic-coded one
 // Huffman coding: beyond kByteWork, a byte of a first scan (every coefficient +-1, the most
 // symbols a byte can hold) and of a refinement scan (a correction bit for every
 // coefficient); a position of a refinement band, looked at in every block.
