@@ -34,7 +34,8 @@ public:
     // positions or data it decodes, every scan started, every block of a whole-picture
     // coefficient buffer. A picture whose count would pass kMaxDecodeWork, whose buffers
     // would pass kMaxDecodeMemory or that has more than kMaxScans scans is refused like a
-    // file that cannot be opened. Any 100 x 100 picture libjpeg's tools make fits.
+    // file that cannot be opened. The 100 x 100 pictures that libjpeg's tools make fit, in
+    // every sampling, colour model and coding.
     static constexpr long long kMaxDecodeWork = 18'000'000;
     static constexpr long kMaxDecodeMemory = 48L * 1024 * 1024;
     static constexpr int kMaxScans = 1000;
