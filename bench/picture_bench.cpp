@@ -2,11 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one display update costs in the picture loader: the file read, the header parsed and
 // the 100 x 100 box decoded, for a Moon picture and for files made to cost as much as
-// possible. Counters: work = the decoder's work as the loader counts it; loaded = 1 when
-// the file was accepted, drawn = 1 when its decode ran to the end; peak_extra_MiB = how far
-// the resident set rose above where it stood before the update, read from the kernel's
-// high-water mark after resetting it (free heap pages are returned first, so that reused
-// ones count too).
+// possible. Counters: work = the loader's count of the work (0 when refused); loaded = 1
+// when the file was accepted; peak_extra_MiB = how far the resident set rose above where it
+// stood before the update, read from the kernel's high-water mark after resetting it (free
+// heap pages are returned first, so that reused ones count too).
+//
+// The calibration cases (Weight/...) decode files that each stress one kind of step with
+// libjpeg alone, without the loader's bounds, and give the CPU time of one unit of that
+// kind in ns_per_unit: the weights the loader counts its work in.
+//
+// picture_bench --replay <folder> loads every file of the folder as one update each
+// (LoadFromMemory, a 100 x 100 box), takes the least CPU time of a few repetitions, prints a
+// line for every file over 1 ms, then "slowest: <file> <ms> ms per update" and the peak
+// extra memory. It exits 0: it reports, its caller judges.
 #include "platform/picture.h"
 #include "platform/tests/jpeg_samples.h"
 
@@ -17,15 +25,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -61,20 +73,29 @@ bool ResetPeak() {
     return done;
 }
 
+// The rise of the resident set while `update` runs, in MiB, or -1 when unknown.
+template <typename Update>
+double PeakExtraMiB(Update update) {
+    malloc_trim(0);
+    const bool peakKnown = ResetPeak();
+    const long long before = StatusKb("VmRSS");
+    update();
+    const long long peak = StatusKb("VmHWM");
+    return peakKnown && before >= 0 && peak >= 0 ? static_cast<double>(peak - before) / 1024 : -1;
+}
+
 struct Update {
     bool loaded = false;
-    bool drawn = false;
     long long work = 0;
 };
 
-// One display update's worth of picture work: load the file, decode what the box shows.
-Update LoadAndDraw(const std::string& path) {
+// One display update's worth of picture work: load the file, decoding what the box shows.
+Update LoadFile(const std::string& path) {
     Update update;
     try {
-        const auto picture = JpegPicture::LoadFromFile(path);
-        benchmark::DoNotOptimize(picture->visiblePart(QSize(100, 100)).constBits());
+        const auto picture = JpegPicture::LoadFromFile(path, QSize(100, 100));
+        benchmark::DoNotOptimize(picture->visiblePart().constBits());
         update.loaded = true;
-        update.drawn = !picture->decodeFailed();
         update.work = picture->decodeWork();
     } catch (const EPictureError&) {
         // a refused file costs what it cost to refuse it
@@ -82,22 +103,121 @@ Update LoadAndDraw(const std::string& path) {
     return update;
 }
 
+Update LoadBytes(const QByteArray& bytes) {
+    Update update;
+    try {
+        const auto picture = JpegPicture::LoadFromMemory(bytes, QSize(100, 100));
+        benchmark::DoNotOptimize(picture->visiblePart().constBits());
+        update.loaded = true;
+        update.work = picture->decodeWork();
+    } catch (const EPictureError&) {
+    }
+    return update;
+}
+
 void MeasureUpdate(benchmark::State& state, const std::string& path, long long fileBytes) {
-    // Memory first, outside the timed loop.
-    malloc_trim(0);
-    const bool peakKnown = ResetPeak();
-    const long long before = StatusKb("VmRSS");
-    const Update update = LoadAndDraw(path);
-    const long long peak = StatusKb("VmHWM");
+    Update update;
+    const double peak = PeakExtraMiB([&] { update = LoadFile(path); }); // outside the timing
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadAndDraw(path));
+        benchmark::DoNotOptimize(LoadFile(path));
     state.counters["file_KiB"] = static_cast<double>(fileBytes) / 1024;
     state.counters["loaded"] = update.loaded;
-    state.counters["drawn"] = update.drawn;
     state.counters["work"] = static_cast<double>(update.work);
-    state.counters["peak_extra_MiB"] =
-        peakKnown && before >= 0 && peak >= 0 ? static_cast<double>(peak - before) / 1024 : -1;
+    state.counters["peak_extra_MiB"] = peak;
 }
+
+// --- calibration --------------------------------------------------------------------------
+
+// Entropy-decodes every scan of the file with libjpeg and no bounds, into a coefficient
+// buffer of the whole picture: the input side of a decode, which is what the loader counts
+// (its output side is the box's few blocks).
+void DecodeWhole(const QByteArray& jpeg) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    errors.output_message = [](j_common_ptr) {
+    };
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                 static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    benchmark::DoNotOptimize(jpeg_read_coefficients(&cinfo));
+    jpeg_destroy_decompress(&cinfo);
+}
+
+// `units`: how many steps of the measured kind the file holds.
+void MeasureWeight(benchmark::State& state, const QByteArray& jpeg, double units) {
+    for (auto _ : state)
+        DecodeWhole(jpeg);
+    state.counters["units"] = units;
+    state.counters["ns_per_unit"] = benchmark::Counter(
+        units * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void RegisterWeights() {
+    using samples::Entropy;
+    const auto add = [](const char* name, QByteArray jpeg, double units) {
+        benchmark::RegisterBenchmark(name, MeasureWeight, jpeg, units)
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    // 1024 x 1024 grey: 16,384 blocks a scan. Block passes that read nothing.
+    const double blocks = 16384;
+    add("Weight/huffman_first_block_pass", samples::EndOfBandFlood({1024, 1024}, 100),
+        101 * blocks);
+    add("Weight/arith_first_block_pass",
+        samples::EndOfBandFlood({1024, 1024}, 100, Entropy::Arithmetic), 101 * blocks);
+    // Refinement passes over blocks whose history is zero: each position looked at.
+    add("Weight/huffman_refine_position", samples::RefinementFlood({1024, 1024}, 100),
+        100 * blocks * 63);
+    add("Weight/arith_refine_position",
+        samples::RefinementFlood({1024, 1024}, 100, false, Entropy::Arithmetic), 100 * blocks * 63);
+    // Refinements of noise: every position has history, a correction bit each.
+    add("Weight/huffman_refine_noise_position", samples::RefinementFlood({256, 256}, 100, true),
+        100 * 1024 * 63);
+    add("Weight/arith_refine_noise_position",
+        samples::RefinementFlood({256, 256}, 100, true, Entropy::Arithmetic), 100 * 1024 * 63);
+    // Every coefficient at its largest: positions of first scans, arithmetic.
+    add("Weight/arith_first_position", samples::MaximalBlocks({1024, 1024}, Entropy::Arithmetic),
+        blocks * 64);
+    // Bytes of entropy-coded data, Huffman, the most symbols per byte, and the longest codes.
+    const QByteArray ones = samples::UniformBlocks({1024, 1024}, Entropy::Huffman, 1);
+    add("Weight/huffman_byte_ones", ones, static_cast<double>(ones.size()));
+    const QByteArray longCodes = samples::MaximalBlocks({1024, 1024}, Entropy::LongHuffmanCodes);
+    add("Weight/huffman_byte_long_codes", longCodes, static_cast<double>(longCodes.size()));
+    const QByteArray arithOnes = samples::UniformBlocks({1024, 1024}, Entropy::Arithmetic, 1);
+    add("Weight/arith_byte_ones", arithOnes, static_cast<double>(arithOnes.size()));
+    // Bytes of marker segments: the smallest comments and table segments, and a few large
+    // ones.
+    const QByteArray small = samples::Encode(samples::Noise({16, 16}));
+    const int count = 4 * 1024 * 1024 / 4;
+    add("Weight/marker_byte_empty_comments", samples::WithSegments(small, 0xFE, 0, count),
+        4.0 * count);
+    add("Weight/marker_byte_restart_markers",
+        small.left(samples::StartOfScan(small)) + QByteArray("\xFF\xD0", 2).repeated(2 * count) +
+            small.mid(samples::StartOfScan(small)),
+        4.0 * count);
+    add("Weight/marker_byte_large_app1", samples::WithSegments(small, 0xE1, 65000, 64),
+        65004.0 * 64);
+    // Scans started, each with a table segment of its own to parse and build.
+    const std::vector<samples::Scan> refinement = {
+        {{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 1}, {{0}, 1, 63, 1, 0}};
+    add("Weight/scan_with_tables",
+        samples::WithScanRepeated(
+            samples::EncodeScans(samples::Noise({8, 8}), samples::Colour::Grey, refinement, 100), 2,
+            997, true),
+        1000);
+    // Blocks of a whole-picture buffer, with a DC scan and an end-of-band scan over them:
+    // 44 MiB, more than glibc keeps for reuse, so that every page comes fresh from the kernel
+    // as it does in a load.
+    add("Weight/buffer_block", samples::EndOfBandFlood({4800, 4800}, 0), 360000);
+    // Positions of first scans, Huffman: every coefficient a symbol of its own, codes short
+    // and long.
+    add("Weight/huffman_first_position_ones", ones, blocks * 64);
+    add("Weight/huffman_first_position_long_codes", longCodes, blocks * 64);
+}
+
+// --- the cases of one update --------------------------------------------------------------
 
 struct Case {
     const char* name;
@@ -111,35 +231,75 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     using samples::Scan;
     const std::vector<Scan> refinement = {
         {{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 1}, {{0}, 1, 63, 1, 0}};
+    const QByteArray small = samples::Encode(samples::Noise({16, 16}));
     std::vector<Case> cases;
     cases.push_back({"moon_picture", moon});
     // The two reported to freeze the window, at 7.5 s and 15 s per update; the second cut to
-    // 13 luma scans, which keeps it under the size cap (whole, it is refused unread).
+    // 13 luma scans, which keeps it under the size cap.
     cases.push_back({"refinement_flood_2896_999", samples::RefinementFlood({2896, 2896}, 999)});
     cases.push_back({"scan_flood_4600_13", samples::ScanFlood({4600, 4600}, 12)});
-    // Floods that use the whole budget: 256 blocks a scan, 32 scans.
-    cases.push_back({"refinement_flood_at_budget", samples::RefinementFlood({128, 128}, 30)});
-    cases.push_back(
-        {"refinement_flood_noise_at_budget", samples::RefinementFlood({128, 128}, 30, true)});
-    cases.push_back({"scan_flood_noise_at_budget", samples::ScanFlood({128, 128}, 30, true)});
+    // Floods of scans, as many as the scan limit and the size cap allow.
+    static std::vector<std::string> names;
+    const auto flood = [&cases](std::string name, const auto& make) {
+        const qsizetype one = make(1).size();
+        const qsizetype perScan = make(2).size() - one;
+        const auto count = static_cast<int>(std::min<qsizetype>(
+            JpegPicture::kMaxScans - 2, (JpegPicture::kMaxFileSize - one) / perScan));
+        cases.push_back({names.emplace_back(name).c_str(), make(count)});
+    };
+    for (const int side : {128, 256, 512}) {
+        const std::string s = "_" + std::to_string(side);
+        const QSize size(side, side);
+        flood("refinement_flood" + s, [size](int n) { return samples::RefinementFlood(size, n); });
+        flood("refinement_flood_noise" + s,
+              [size](int n) { return samples::RefinementFlood(size, n, true); });
+        flood("refinement_flood_arith" + s, [size](int n) {
+            return samples::RefinementFlood(size, n, false, Entropy::Arithmetic);
+        });
+        flood("refinement_flood_arith_noise" + s, [size](int n) {
+            return samples::RefinementFlood(size, n, true, Entropy::Arithmetic);
+        });
+        flood("end_of_band_flood" + s, [size](int n) { return samples::EndOfBandFlood(size, n); });
+        flood("end_of_band_flood_arith" + s,
+              [size](int n) { return samples::EndOfBandFlood(size, n, Entropy::Arithmetic); });
+        flood("scan_flood_noise" + s, [size](int n) { return samples::ScanFlood(size, n, true); });
+    }
     // A thousand scans of one block, each with tables of its own to parse and build.
     cases.push_back({"scan_flood_1000_with_tables",
                      samples::WithScanRepeated(samples::EncodeScans(samples::Noise({8, 8}),
                                                                     Colour::Grey, refinement, 100),
                                                2, 997, true)});
-    // The costliest blocks, as many as the budget lets through above the box's 100 rows
-    // (13 block rows).
+    // The costliest blocks, in rows as wide as a frame can be, of which the box shows 13.
     cases.push_back(
-        {"maximal_blocks_huffman", samples::MaximalBlocks({5040, 104}, Entropy::Huffman)});
+        {"maximal_blocks_huffman", samples::MaximalBlocks({24000, 104}, Entropy::Huffman)});
     cases.push_back({"maximal_blocks_long_codes",
-                     samples::MaximalBlocks({5040, 104}, Entropy::LongHuffmanCodes)});
+                     samples::MaximalBlocks({10992, 104}, Entropy::LongHuffmanCodes)});
     cases.push_back(
-        {"maximal_blocks_arithmetic", samples::MaximalBlocks({624, 104}, Entropy::Arithmetic)});
+        {"maximal_blocks_arithmetic", samples::MaximalBlocks({44000, 104}, Entropy::Arithmetic)});
     cases.push_back(
-        {"noise_sequential_at_budget",
-         samples::EncodeScans(samples::Noise({3120, 112}), Colour::Rgb, {Scan{{0, 1, 2}}}, 100)});
+        {"ones_blocks_huffman", samples::UniformBlocks({65496, 104}, Entropy::Huffman, 1)});
+    cases.push_back(
+        {"ones_blocks_arithmetic", samples::UniformBlocks({65496, 104}, Entropy::Arithmetic, 1)});
+    // The same, as many blocks as the budget lets through.
+    cases.push_back({"maximal_blocks_huffman_at_budget",
+                     samples::MaximalBlocks({1720, 104}, Entropy::Huffman)});
+    cases.push_back({"maximal_blocks_long_codes_at_budget",
+                     samples::MaximalBlocks({848, 104}, Entropy::LongHuffmanCodes)});
+    cases.push_back({"maximal_blocks_arithmetic_at_budget",
+                     samples::MaximalBlocks({400, 104}, Entropy::Arithmetic)});
+    cases.push_back({"ones_blocks_arithmetic_at_budget",
+                     samples::UniformBlocks({400, 104}, Entropy::Arithmetic, 1)});
     cases.push_back({"noise_arithmetic_at_budget",
-                     samples::EncodeScans(samples::Noise({384, 112}), Colour::Rgb,
+                     samples::EncodeScans(samples::Noise({256, 112}), Colour::Rgb,
+                                          {Scan{{0, 1, 2}}}, 100, Entropy::Arithmetic)});
+    cases.push_back({"noise_cmyk_arithmetic_100",
+                     samples::EncodeScans(samples::Noise({100, 100}), Colour::Cmyk,
+                                          {Scan{{0, 1, 2, 3}}}, 100, Entropy::Arithmetic)});
+    cases.push_back(
+        {"noise_sequential_wide",
+         samples::EncodeScans(samples::Noise({16000, 112}), Colour::Rgb, {Scan{{0, 1, 2}}}, 100)});
+    cases.push_back({"noise_arithmetic_wide",
+                     samples::EncodeScans(samples::Noise({6000, 112}), Colour::Rgb,
                                           {Scan{{0, 1, 2}}}, 100, Entropy::Arithmetic)});
     // Headers that claim the largest size.
     const QImage corner = samples::Noise({48, 48});
@@ -148,6 +308,31 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     cases.push_back({"progressive_header_65000_square",
                      samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive),
                                               65000, 65000)});
+    // Coefficient buffers: the largest the memory cap lets through (390,625 blocks, 47.7
+    // MiB), and one about as large as the work budget lets through (62,500 blocks).
+    const QByteArray greyCorner =
+        samples::Encode(corner, samples::Coding::Progressive, Colour::Grey);
+    cases.push_back(
+        {"progressive_grey_header_5000_square", samples::WithClaimedSize(greyCorner, 5000, 5000)});
+    cases.push_back(
+        {"progressive_grey_header_2000_square", samples::WithClaimedSize(greyCorner, 2000, 2000)});
+    cases.push_back({"progressive_header_2896_square",
+                     samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive),
+                                              2896, 2896)});
+    // Marker floods just under the size cap, before the first scan and between scans.
+    const int segments = static_cast<int>((JpegPicture::kMaxFileSize - 4096) / 4);
+    cases.push_back({"empty_comments_4MiB", samples::WithSegments(small, 0xFE, 0, segments)});
+    cases.push_back({"empty_app1_4MiB", samples::WithSegments(small, 0xE1, 0, segments)});
+    const QByteArray progressive =
+        samples::Encode(samples::Noise({16, 16}), samples::Coding::Progressive);
+    cases.push_back({"restart_markers_4MiB", small.left(samples::StartOfScan(small)) +
+                                                 QByteArray("\xFF\xD0", 2).repeated(segments * 2) +
+                                                 small.mid(samples::StartOfScan(small))});
+    const qsizetype lastScan = progressive.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    cases.push_back(
+        {"empty_comments_between_scans", progressive.left(lastScan) +
+                                             QByteArray("\xFF\xFE\x00\x02", 4).repeated(segments) +
+                                             progressive.mid(lastScan)});
     // A Moon picture padded to the largest size read, and a file far beyond it.
     cases.push_back({"moon_padded_to_size_cap",
                      moon + QByteArray(JpegPicture::kMaxFileSize - moon.size(), '\0')});
@@ -155,9 +340,60 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     return cases;
 }
 
+// --- replay -------------------------------------------------------------------------------
+
+double CpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+int Replay(const QString& folder) {
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        std::fprintf(stderr, "picture_bench: no folder %s\n", qPrintable(folder));
+        return EXIT_FAILURE;
+    }
+    constexpr int kRepetitions = 5;
+    std::string slowestName = "(none)";
+    double slowest = 0;
+    double peakMiB = 0;
+    std::string peakName = "(none)";
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files, QDir::Name)) {
+        QFile file(entry.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        double best = -1;
+        for (int i = 0; i < kRepetitions; ++i) {
+            const double start = CpuMilliseconds();
+            benchmark::DoNotOptimize(LoadBytes(bytes));
+            const double spent = CpuMilliseconds() - start;
+            best = best < 0 ? spent : std::min(best, spent);
+        }
+        const double peak = PeakExtraMiB([&] { LoadBytes(bytes); });
+        const std::string name = entry.fileName().toStdString();
+        if (best > 1.0)
+            std::printf("%s %.3f ms per update\n", name.c_str(), best);
+        if (best > slowest) {
+            slowest = best;
+            slowestName = name;
+        }
+        if (peak > peakMiB) {
+            peakMiB = peak;
+            peakName = name;
+        }
+    }
+    std::printf("peak extra memory: %s %.1f MiB\n", peakName.c_str(), peakMiB);
+    std::printf("slowest: %s %.3f ms per update\n", slowestName.c_str(), slowest);
+    return EXIT_SUCCESS;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--replay") == 0)
+        return Replay(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
 
     QFile moonFile(QStringLiteral(LUNIVAR_SOURCE_DIR "/images/moonphase12.jpg"));
@@ -185,8 +421,10 @@ int main(int argc, char** argv) {
         c.bytes.clear();
         benchmark::RegisterBenchmark(c.name, MeasureUpdate,
                                      std::string("images\\") + c.name + ".jpg", size)
+            ->MeasureProcessCPUTime()
             ->Unit(benchmark::kMillisecond);
     }
+    RegisterWeights();
     malloc_trim(0);
 
     benchmark::RunSpecifiedBenchmarks();

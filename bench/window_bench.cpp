@@ -54,10 +54,11 @@ void DayStepPainted(benchmark::State& state) {
 }
 BENCHMARK(DayStepPainted)->Unit(benchmark::kMicrosecond);
 
-// What each cycle spends on the picture: the file read and the header parse.
+// What each cycle spends on the picture: the file read, the header parsed and the box decoded.
 void PictureLoad(benchmark::State& state) {
     for (auto _ : state) {
-        auto picture = lunivar::platform::JpegPicture::LoadFromFile("images\\moonphase12.jpg");
+        auto picture = lunivar::platform::JpegPicture::LoadFromFile("images\\moonphase12.jpg",
+                                                                    QSize(100, 100));
         benchmark::DoNotOptimize(picture.get());
     }
 }

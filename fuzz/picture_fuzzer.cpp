@@ -17,24 +17,14 @@ namespace {
 
 const QSize kBox(100, 100);
 
-// The part of the picture the box shows. The loader that decodes at load takes the box
-// when loading; the one before it took the box when painting.
-template <typename Picture>
-QImage LoadVisiblePart(const QByteArray& bytes) {
-    if constexpr (requires { Picture::LoadFromMemory(bytes, kBox); })
-        return Picture::LoadFromMemory(bytes, kBox)->visiblePart();
-    else
-        return Picture::LoadFromMemory(bytes)->visiblePart(kBox);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The loader keeps the bytes it is given, as it keeps a file's: a copy, not a view of
-    // libFuzzer's buffer.
+    // A copy, as a file's bytes are read into memory of the loader's own.
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
-        const QImage visible = LoadVisiblePart<lunivar::platform::JpegPicture>(bytes);
+        const QImage visible =
+            lunivar::platform::JpegPicture::LoadFromMemory(bytes, kBox)->visiblePart();
         QImage box(kBox, QImage::Format_RGB32);
         box.fill(Qt::black);
         QPainter painter(&box);

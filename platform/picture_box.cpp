@@ -22,7 +22,7 @@ void PictureBox::setPicture(std::unique_ptr<JpegPicture> picture) {
 }
 
 void PictureBox::loadFromFile(const std::string& pathAsBuilt) {
-    setPicture(JpegPicture::LoadFromFile(pathAsBuilt));
+    setPicture(JpegPicture::LoadFromFile(pathAsBuilt, size()));
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
@@ -30,10 +30,8 @@ void PictureBox::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
     if (!picture_)
         return;
-    // visiblePart never throws; a picture that fails to decode shows what it got.
-    const QImage image = picture_->visiblePart(size());
-    if (!image.isNull())
-        painter.drawImage(QPoint(0, 0), image);
+    // Decoded when it was loaded, for a box of this size: painting only draws it.
+    painter.drawImage(QPoint(0, 0), picture_->visiblePart());
 }
 
 } // namespace lunivar::platform

@@ -24,8 +24,8 @@ public:
     void setPicture(std::unique_ptr<JpegPicture> picture);
     const JpegPicture* picture() const { return picture_.get(); }
 
-    // Loads the file and shows it; when loading fails the previous picture stays and the
-    // EPictureError propagates.
+    // Loads the file, decoding what the box shows, and shows it; when loading fails the
+    // previous picture stays and the EPictureError propagates.
     void loadFromFile(const std::string& pathAsBuilt);
 
 protected:

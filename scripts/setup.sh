@@ -12,7 +12,7 @@ common=(g++ cmake ninja-build pkg-config qt6-base-dev libicu-dev libjpeg62-turbo
 run_only=(xvfb xauth x11vnc iproute2 qt6-wayland)
 test_only=(libgtest-dev libgmock-dev libbenchmark-dev clang-format libpng-dev zlib1g-dev
            locales xvfb xauth x11vnc iproute2 x11-apps x11-utils xdotool python3 imagemagick
-           desktop-file-utils appstream dpkg-dev file
+           desktop-file-utils appstream dpkg-dev file libjpeg-turbo-progs
            reuse lintian man-db weston qt6-wayland valgrind)
 # dpkg-dev: apt-get source unpacks the source of the libjpeg-turbo the fuzzer is built with.
 fuzz_only=(clang libclang-rt-14-dev python3 dpkg-dev)

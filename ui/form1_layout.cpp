@@ -153,7 +153,8 @@ void TForm1::createDisplay() {
     MoonImage->setToolTip(QStringLiteral("Moon pictures rendered by the Lunivar image generator"));
     QFile initial(QStringLiteral(":/initial_moon.jpg"));
     if (initial.open(QIODevice::ReadOnly))
-        MoonImage->setPicture(platform::JpegPicture::LoadFromMemory(initial.readAll()));
+        MoonImage->setPicture(
+            platform::JpegPicture::LoadFromMemory(initial.readAll(), MoonImage->size()));
 
     // Opaque and created after the picture: it hides the picture's bottom 8 rows.
     PhaseLabel = CreateLabel(DisplayPanel, QStringLiteral("Phase"), {100, 97, 93, 13},

@@ -189,6 +189,10 @@ QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Sca
 }
 
 QByteArray MaximalBlocks(QSize size, Entropy entropy) {
+    return UniformBlocks(size, entropy, entropy == Entropy::Arithmetic ? 16383 : 1023);
+}
+
+QByteArray UniformBlocks(QSize size, Entropy entropy, int magnitude) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -202,6 +206,7 @@ QByteArray MaximalBlocks(QSize size, Entropy entropy) {
     cinfo.in_color_space = JCS_GRAYSCALE;
     jpeg_set_defaults(&cinfo);
     cinfo.arith_code = entropy == Entropy::Arithmetic;
+    cinfo.optimize_coding = entropy == Entropy::Huffman;
     if (entropy == Entropy::LongHuffmanCodes)
         UseLongCodes(cinfo);
     const auto columns = static_cast<JDIMENSION>(size.width() / DCTSIZE);
@@ -209,7 +214,7 @@ QByteArray MaximalBlocks(QSize size, Entropy entropy) {
     jvirt_barray_ptr coefficients[1] = {(*cinfo.mem->request_virt_barray)(
         reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, TRUE, columns, rows, 1)};
     jpeg_write_coefficients(&cinfo, coefficients);
-    const JCOEF largest = entropy == Entropy::Arithmetic ? 16383 : 1023;
+    const auto largest = static_cast<JCOEF>(magnitude);
     for (JDIMENSION row = 0; row < rows; ++row) {
         JBLOCKARRAY line = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo),
                                                             coefficients[0], row, 1, TRUE);
@@ -254,6 +259,23 @@ QByteArray WithFrameMarker(QByteArray jpeg, unsigned char marker) {
     return jpeg;
 }
 
+QByteArray WithScanBand(QByteArray jpeg, int index, int ss, int se) {
+    // FF DA, length (2), count, (id, tables) for each, Ss, Se, Ah/Al
+    const qsizetype at = Scans(jpeg).at(static_cast<std::size_t>(index)).start;
+    const int count = static_cast<unsigned char>(jpeg[at + 4]);
+    jpeg[at + 5 + 2 * count] = static_cast<char>(ss);
+    jpeg[at + 6 + 2 * count] = static_cast<char>(se);
+    return jpeg;
+}
+
+QByteArray WithScanTables(QByteArray jpeg, int index, int table) {
+    const qsizetype at = Scans(jpeg).at(static_cast<std::size_t>(index)).start;
+    const int count = static_cast<unsigned char>(jpeg[at + 4]);
+    for (int c = 0; c < count; ++c)
+        jpeg[at + 6 + 2 * c] = static_cast<char>(table << 4 | table);
+    return jpeg;
+}
+
 qsizetype StartOfScan(const QByteArray& jpeg) {
     return jpeg.indexOf(QByteArray("\xFF\xDA", 2));
 }
@@ -273,7 +295,7 @@ QByteArray WithScanRepeated(const QByteArray& jpeg, int index, int copies, bool 
     return result;
 }
 
-QByteArray RefinementFlood(QSize size, int refinements, bool noisy) {
+QByteArray RefinementFlood(QSize size, int refinements, bool noisy, Entropy entropy) {
     QImage image = noisy ? Noise(size) : QImage(size, QImage::Format_RGB888);
     if (!noisy)
         image.fill(QColor(90, 90, 90));
@@ -282,8 +304,25 @@ QByteArray RefinementFlood(QSize size, int refinements, bool noisy) {
         {{0}, 1, 63, 0, 1}, // AC, all but the lowest bit
         {{0}, 1, 63, 1, 0}, // AC, the lowest bit
     };
-    const QByteArray jpeg = EncodeScans(image, Colour::Grey, script, noisy ? 100 : 95);
+    const QByteArray jpeg = EncodeScans(image, Colour::Grey, script, noisy ? 100 : 95, entropy);
     return WithScanRepeated(jpeg, 2, refinements - 1);
+}
+
+QByteArray EndOfBandFlood(QSize size, int repeats, Entropy entropy) {
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(QColor(90, 90, 90));
+    const std::vector<Scan> script = {{{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 0}};
+    return WithScanRepeated(EncodeScans(image, Colour::Grey, script, 95, entropy), 1, repeats);
+}
+
+QByteArray WithSegments(const QByteArray& jpeg, unsigned char marker, int payload, int count) {
+    QByteArray segment(4 + payload, '\0');
+    segment[0] = '\xFF';
+    segment[1] = static_cast<char>(marker);
+    segment[2] = static_cast<char>((payload + 2) >> 8);
+    segment[3] = static_cast<char>((payload + 2) & 0xFF);
+    const qsizetype at = Scans(jpeg).front().start;
+    return jpeg.left(at) + segment.repeated(count) + jpeg.mid(at);
 }
 
 QByteArray ScanFlood(QSize size, int repeats, bool noisy) {

@@ -49,6 +49,11 @@ QByteArray WithClaimedSize(QByteArray jpeg, int width, int height);
 // The file with its frame marker changed to another SOF type (0xC3: lossless).
 QByteArray WithFrameMarker(QByteArray jpeg, unsigned char marker);
 
+// The file with scan `index` (from 0) given another spectral band, or told to use Huffman
+// (or conditioning) tables of another number for all its components.
+QByteArray WithScanBand(QByteArray jpeg, int index, int ss, int se);
+QByteArray WithScanTables(QByteArray jpeg, int index, int table);
+
 // The offset of the first start-of-scan marker.
 qsizetype StartOfScan(const QByteArray& jpeg);
 
@@ -65,6 +70,14 @@ QByteArray WithScanRepeated(const QByteArray& jpeg, int index, int copies, bool 
 // decoding work one block can hold. Width and height are multiples of 8.
 QByteArray MaximalBlocks(QSize size, Entropy entropy);
 
+// As MaximalBlocks, every coefficient of the given magnitude, signs alternating. Magnitude 1
+// with codes fitted to the data is the most symbols Huffman coding packs into a byte.
+QByteArray UniformBlocks(QSize size, Entropy entropy, int magnitude);
+
+// The file with `count` copies of a segment inserted right before its first scan: a marker
+// (0xFE: a comment, 0xE1: APP1, ...) and `payload` bytes of zeros after its length.
+QByteArray WithSegments(const QByteArray& jpeg, unsigned char marker, int payload, int count);
+
 // Floods: files whose decoding work grows with the number of scans while the file stays
 // small. Each scan goes over every block of the picture again.
 
@@ -72,7 +85,12 @@ QByteArray MaximalBlocks(QSize size, Entropy entropy);
 // refinement scans of the whole AC band (the first one genuine, the rest its copies). On a
 // plain picture each refinement is a single end-of-band run; on noise it carries a
 // correction bit for every coefficient.
-QByteArray RefinementFlood(QSize size, int refinements, bool noisy = false);
+QByteArray RefinementFlood(QSize size, int refinements, bool noisy = false,
+                           Entropy entropy = Entropy::Huffman);
+
+// A plain grey progressive picture: DC, then the AC band's first scan and `repeats` copies of
+// it, each a single end-of-band run over every block.
+QByteArray EndOfBandFlood(QSize size, int repeats, Entropy entropy = Entropy::Huffman);
 
 // A sequential three-component picture (4:2:0) coded one component per scan, the first
 // (luma) scan followed by `repeats` copies of itself.

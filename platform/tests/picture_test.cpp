@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +53,24 @@ QImage Plain(int width, int height, QColor colour) {
 
 std::string JpegError(int code) {
     return "JPEG error #" + std::to_string(code);
+}
+
+const QSize kBox(100, 100);
+
+// The message of the EPictureError that loading the bytes throws, or "loaded".
+std::string LoadError(const QByteArray& bytes, QSize box = kBox) {
+    try {
+        JpegPicture::LoadFromMemory(bytes, box);
+    } catch (const EPictureError& error) {
+        return error.what();
+    }
+    return "loaded";
+}
+
+const std::string kRefusedInMemory = "Cannot open file <picture in memory>";
+
+long long WorkOf(const QByteArray& bytes, QSize box = kBox) {
+    return JpegPicture::LoadFromMemory(bytes, box)->decodeWork();
 }
 
 // Each test runs in a fresh current directory with an images folder, as the program does.
@@ -109,7 +129,7 @@ TEST_F(PictureTest, LoadFailuresGiveTheirMessages) {
     };
     for (const auto& c : cases) {
         try {
-            JpegPicture::LoadFromFile(c.path);
+            JpegPicture::LoadFromFile(c.path, kBox);
             ADD_FAILURE() << c.path << " loaded";
         } catch (const EPictureError& error) {
             EXPECT_EQ(error.what(), c.message) << c.path;
@@ -123,7 +143,7 @@ TEST_F(PictureTest, AHeaderCutInsideASegmentIsAJpegError) {
          {qsizetype{3}, qsizetype{11}, qsizetype{40}, StartOfScan(good) - 5}) {
         Write("images/cut.jpg", good.left(length));
         try {
-            JpegPicture::LoadFromFile("images\\cut.jpg");
+            JpegPicture::LoadFromFile("images\\cut.jpg", kBox);
             ADD_FAILURE() << "cut at " << length << " loaded";
         } catch (const EPictureError& error) {
             const std::string text = error.what();
@@ -143,7 +163,7 @@ TEST_F(PictureTest, FewerBytesThanTheSizeIsAStreamReadError) {
         GTEST_SKIP() << shortFile << " is not available here";
     ASSERT_EQ(::symlink(shortFile, "images/short.jpg"), 0);
     try {
-        JpegPicture::LoadFromFile("images\\short.jpg");
+        JpegPicture::LoadFromFile("images\\short.jpg", kBox);
         ADD_FAILURE() << "loaded";
     } catch (const EPictureError& error) {
         EXPECT_STREQ(error.what(), "Stream read error");
@@ -170,7 +190,7 @@ TEST_F(PictureTest, AFileLargerThanTheCapIsRefusedUnread) {
         ASSERT_TRUE(QFile::resize(path, c.size)) << c.name;
         const std::string asBuilt = std::string("images\\") + c.name;
         try {
-            EXPECT_EQ(JpegPicture::LoadFromFile(asBuilt)->width(), 32) << c.name;
+            EXPECT_EQ(JpegPicture::LoadFromFile(asBuilt, kBox)->width(), 32) << c.name;
             EXPECT_TRUE(c.loads) << c.name << " loaded";
         } catch (const EPictureError& error) {
             EXPECT_FALSE(c.loads) << c.name << ": " << error.what();
@@ -194,21 +214,19 @@ TEST_F(PictureTest, HeaderFactsAndAnyCaseOfTheExtension) {
         {"images\\progressive.jpeg", false, true},
     };
     for (const auto& c : cases) {
-        const auto picture = JpegPicture::LoadFromFile(c.path);
+        const auto picture = JpegPicture::LoadFromFile(c.path, kBox);
         EXPECT_EQ(picture->width(), 120) << c.path;
         EXPECT_EQ(picture->height(), 80) << c.path;
         EXPECT_EQ(picture->isGrayscale(), c.grey) << c.path;
         EXPECT_EQ(picture->isProgressive(), c.progressive) << c.path;
-        EXPECT_FALSE(picture->isDecoded()) << c.path; // pixels wait for the first paint
+        EXPECT_EQ(picture->visiblePart().size(), QSize(100, 80)) << c.path; // decoded at load
     }
 }
 
 TEST_F(PictureTest, DrawnAtNaturalSizeFromTheTopLeftAndCut) {
     Write("images/wide.jpg", Encode(TwoColours(120, 80, Qt::red, Qt::blue)));
     box.loadFromFile("images\\wide.jpg");
-    EXPECT_FALSE(box.picture()->isDecoded());
     const QImage shown = Shown();
-    EXPECT_TRUE(box.picture()->isDecoded());
     EXPECT_TRUE(Near(shown.pixelColor(10, 10), Qt::red));
     EXPECT_TRUE(Near(shown.pixelColor(50, 70), Qt::red));
     EXPECT_TRUE(Near(shown.pixelColor(90, 10), Qt::blue)); // column 90 of 120: not squeezed
@@ -241,158 +259,141 @@ TEST_F(PictureTest, GreyAndCmykPicturesDrawInTheirColours) {
     EXPECT_TRUE(Near(Shown().pixelColor(8, 8), QColor(200, 40, 90)));
 }
 
+// A refusal, for any reason, leaves the picture shown before, and says so.
 TEST_F(PictureTest, AFailedLoadKeepsThePreviousPicture) {
     Write("images/good.jpg", Encode(Plain(100, 100, Qt::red)));
     Write("images/text.jpg", "text");
     Write("images/empty.jpg", QByteArray());
+    Write("images/flood.jpg", RefinementFlood({2896, 2896}, 999));
     box.loadFromFile("images\\good.jpg");
     const JpegPicture* before = box.picture();
-    for (const char* bad : {"images\\text.jpg", "images\\empty.jpg", "images\\missing.jpg"}) {
-        EXPECT_THROW(box.loadFromFile(bad), EPictureError) << bad;
-        EXPECT_EQ(box.picture(), before) << bad;
-        EXPECT_TRUE(Near(Shown().pixelColor(50, 50), Qt::red)) << bad;
+    const struct {
+        const char* path;
+        std::string message;
+    } cases[] = {
+        {"images\\text.jpg", JpegError(JERR_NO_SOI)},
+        {"images\\empty.jpg", JpegError(JERR_INPUT_EMPTY)},
+        {"images\\missing.jpg", "Cannot open file images\\missing.jpg"},
+        {"images\\flood.jpg", "Cannot open file images\\flood.jpg"},
+    };
+    for (const auto& c : cases) {
+        try {
+            box.loadFromFile(c.path);
+            ADD_FAILURE() << c.path << " loaded";
+        } catch (const EPictureError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+        EXPECT_EQ(box.picture(), before) << c.path;
+        EXPECT_TRUE(Near(Shown().pixelColor(50, 50), Qt::red)) << c.path;
     }
 }
 
 TEST_F(PictureTest, AHeaderClaimingALargerSizeDecodesOnlyTheBox) {
     // A 48 x 48 red picture whose frame header claims 2,000 x 2,000: the data runs out
     // after the first MCUs, and libjpeg fills the rest with mid-grey. Only the rows the box
-    // shows are decoded.
-    const QByteArray large = WithClaimedSize(Encode(Plain(48, 48, Qt::red)), 2000, 2000);
+    // shows are decoded: as many as of a picture 112 rows high (7 MCU rows), fewer than
+    // for a box 200 rows high.
+    const QByteArray red = Encode(Plain(48, 48, Qt::red));
+    const QByteArray large = WithClaimedSize(red, 2000, 2000);
     Write("images/large.jpg", large);
     box.loadFromFile("images\\large.jpg");
     EXPECT_EQ(box.picture()->width(), 2000);
     EXPECT_EQ(box.picture()->height(), 2000);
     const QImage shown = Shown();
-    EXPECT_FALSE(box.picture()->decodeFailed());
-    EXPECT_EQ(box.picture()->decodeWork(), 7 * 125 * 6); // 7 MCU rows of 125 MCUs
     EXPECT_TRUE(Near(shown.pixelColor(2, 2), Qt::red));
     EXPECT_TRUE(Near(shown.pixelColor(90, 90), QColor(128, 128, 128))); // decoded, not black
-    EXPECT_EQ(box.picture()->visiblePart(QSize(100, 100)).size(), QSize(100, 100));
+    EXPECT_EQ(box.picture()->visiblePart().size(), QSize(100, 100));
+    const long long work = box.picture()->decodeWork();
+    EXPECT_EQ(work, WorkOf(WithClaimedSize(red, 2000, 112)));
+    EXPECT_LT(work, WorkOf(large, QSize(100, 200)));
 }
 
-TEST_F(PictureTest, AProgressiveHeaderClaiming65000SquareIsRefusedAndDrawsBlack) {
-    Write("images/huge.jpg",
-          WithClaimedSize(Encode(Plain(48, 48, Qt::red), Coding::Progressive), 65000, 65000));
-    box.loadFromFile("images\\huge.jpg");
-    EXPECT_TRUE(box.picture()->isProgressive());
-    const QImage shown = Shown();
-    EXPECT_TRUE(box.picture()->decodeFailed());
-    EXPECT_EQ(shown.pixelColor(2, 2), QColor(Qt::black));
-    EXPECT_EQ(shown.pixelColor(90, 90), QColor(Qt::black));
-}
-
-TEST_F(PictureTest, ScansBeyondTheBoundStopTheDecode) {
+// Refusals for cost name the file, as for a file that cannot be opened, and invent no
+// libjpeg code.
+TEST_F(PictureTest, APictureOverItsBoundsIsRefusedWithItsName) {
+    const QByteArray corner = Encode(Plain(48, 48, Qt::red), Coding::Progressive);
     const QByteArray progressive = Encode(Plain(16, 16, Qt::red), Coding::Progressive);
-    const struct {
-        int copies;
-        bool fails;
-    } cases[] = {{500, false}, {1100, true}};
-    for (const auto& c : cases) {
-        box.setPicture(JpegPicture::LoadFromMemory(
-            WithScanRepeated(progressive, ScanCount(progressive) - 1, c.copies)));
-        const QImage shown = Shown();
-        EXPECT_EQ(box.picture()->decodeFailed(), c.fails) << c.copies << " extra scans";
-        if (c.fails)
-            EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::black));
-        else
-            EXPECT_TRUE(Near(shown.pixelColor(8, 8), Qt::red)) << c.copies << " extra scans";
-    }
-}
-
-// The work a decode is charged: every block of every scan, an arithmetic-coded block several
-// times over, and of a single-scan file only the rows the box shows.
-TEST_F(PictureTest, DecodeWorkCountsEveryBlockOfEveryScan) {
-    const QImage red = Plain(100, 100, Qt::red);
+    const QByteArray small = Encode(Plain(16, 16, Qt::red));
+    const int segments = static_cast<int>((JpegPicture::kMaxFileSize - 4096) / 4);
     const struct {
         const char* what;
         QByteArray jpeg;
-        long long work;
     } cases[] = {
-        {"colour, 7 x 7 MCUs of 6 blocks", Encode(red), 294},
-        {"grey, 13 x 13 blocks", Encode(red, Coding::Baseline, Colour::Grey), 169},
-        {"colour progressive: 2 DC scans of 294 blocks, 4 luma AC scans of 169, 4 chroma of 49",
-         Encode(red, Coding::Progressive), 2 * 294 + 4 * 169 + 4 * 49},
-        {"grey 100 x 400, of which the box shows 13 block rows",
-         Encode(Plain(100, 400, Qt::red), Coding::Baseline, Colour::Grey), 169},
-        {"arithmetic-coded colour",
-         EncodeScans(red, Colour::Rgb, {Scan{{0, 1, 2}}}, 95, Entropy::Arithmetic),
-         294 * JpegPicture::kArithmeticBlockWork},
-        {"refinement flood: 12 scans of 256 blocks", RefinementFlood({128, 128}, 10), 12 * 256},
-        {"scan flood: 10 luma scans of 256 blocks, 2 chroma of 64", ScanFlood({128, 128}, 9),
-         10 * 256 + 2 * 64},
+        // libjpeg needs 6 s for this one, to draw uniform grey.
+        {"2896 square grey, DC and 999 refinement scans", RefinementFlood({2896, 2896}, 999)},
+        {"progressive header claiming 65,000 square: the memory cap",
+         WithClaimedSize(corner, 65000, 65000)},
+        {"1,101 scans: the scan limit",
+         WithScanRepeated(progressive, ScanCount(progressive) - 1, 1100)},
+        {"4 MiB of empty comments before the scan", WithSegments(small, 0xFE, 0, segments)},
+        {"largest coefficients, arithmetic, the box's rows 4,000 blocks wide",
+         MaximalBlocks({32000, 104}, Entropy::Arithmetic)},
     };
     for (const auto& c : cases) {
-        box.setPicture(JpegPicture::LoadFromMemory(c.jpeg));
-        Shown();
-        EXPECT_FALSE(box.picture()->decodeFailed()) << c.what;
-        EXPECT_EQ(box.picture()->decodeWork(), c.work) << c.what;
-    }
-}
-
-// Up to the budget a picture draws; a scan or a block row more and it draws nothing at all,
-// not even the rows that a single-scan file had already given.
-TEST_F(PictureTest, APictureOverTheWorkBudgetDrawsBlack) {
-    const QColor light(200, 200, 200);
-    const auto greyRows = [&light](int width, Entropy entropy) { // 13 block rows
-        return EncodeScans(Plain(width, 104, light), Colour::Grey, {Scan{{0}}}, 95, entropy);
-    };
-    const struct {
-        const char* what;
-        QByteArray jpeg;
-        bool draws;
-    } cases[] = {
-        {"32 scans of 256 blocks", RefinementFlood({128, 128}, 30), true},
-        {"33 scans of 256 blocks", RefinementFlood({128, 128}, 31), false},
-        {"13 rows of 630 blocks", greyRows(5040, Entropy::Huffman), true},
-        {"13 rows of 631 blocks", greyRows(5048, Entropy::Huffman), false},
-        {"13 rows of 78 arithmetic-coded blocks", greyRows(624, Entropy::Arithmetic), true},
-        {"13 rows of 79 arithmetic-coded blocks", greyRows(632, Entropy::Arithmetic), false},
-    };
-    for (const auto& c : cases) {
-        box.setPicture(JpegPicture::LoadFromMemory(c.jpeg));
-        const QImage shown = Shown();
-        EXPECT_LE(box.picture()->decodeWork(), JpegPicture::kMaxDecodeWork) << c.what;
-        EXPECT_EQ(box.picture()->decodeFailed(), !c.draws) << c.what;
-        if (c.draws) {
-            EXPECT_NE(shown.pixelColor(5, 5), QColor(Qt::black)) << c.what;
-        } else {
-            EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::black)) << c.what;
-            EXPECT_EQ(shown.pixelColor(60, 60), QColor(Qt::black)) << c.what;
+        Write("images/costly.jpg", c.jpeg);
+        try {
+            JpegPicture::LoadFromFile("images\\costly.jpg", kBox);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const EPictureError& error) {
+            EXPECT_STREQ(error.what(), "Cannot open file images\\costly.jpg") << c.what;
         }
     }
+    EXPECT_EQ(LoadError(cases[0].jpeg), kRefusedInMemory);
 }
 
-// Files made to cost as much decoding as their headers allow, each small: the decode stops
-// within the budget, whatever the header claims or the scans repeat.
-TEST_F(PictureTest, CraftedFilesStayWithinTheWorkBudget) {
+// libjpeg's errors past the header are its own, with their codes.
+TEST_F(PictureTest, AnErrorInALaterScanIsAJpegError) {
+    const QByteArray progressive = Encode(Plain(64, 64, Qt::red), Coding::Progressive);
     const struct {
         const char* what;
         QByteArray jpeg;
+        int code;
     } cases[] = {
-        {"2896 square grey, DC and 999 refinement scans of end-of-band runs",
-         RefinementFlood({2896, 2896}, 999)},
-        {"128 square noise, 1000 scans", RefinementFlood({128, 128}, 998, true)},
-        {"sequential, 998 luma scans", ScanFlood({128, 128}, 997)},
-        {"header claiming 65,000 square",
-         WithClaimedSize(Encode(Plain(48, 48, Qt::red)), 65000, 65000)},
-        {"largest coefficients, Huffman", MaximalBlocks({5120, 104}, Entropy::Huffman)},
-        {"largest coefficients, 16-bit codes",
-         MaximalBlocks({5120, 104}, Entropy::LongHuffmanCodes)},
-        {"largest coefficients, arithmetic", MaximalBlocks({640, 104}, Entropy::Arithmetic)},
+        {"a band running backwards", WithScanBand(progressive, 2, 5, 2), JERR_BAD_PROGRESSION},
+        {"a Huffman table never defined", WithScanTables(progressive, 3, 3), JERR_NO_HUFF_TABLE},
     };
-    for (const auto& c : cases) {
-        box.setPicture(JpegPicture::LoadFromMemory(c.jpeg));
-        EXPECT_EQ(Shown().pixelColor(5, 5), QColor(Qt::black)) << c.what;
-        EXPECT_TRUE(box.picture()->decodeFailed()) << c.what;
-        EXPECT_LE(box.picture()->decodeWork(), JpegPicture::kMaxDecodeWork) << c.what;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadError(c.jpeg), JpegError(c.code)) << c.what;
+}
+
+// The count of work: every scan over the same blocks costs the same; only the rows the box
+// shows of a single-scan file are counted; an arithmetic-coded picture costs more than the
+// same picture Huffman-coded.
+TEST_F(PictureTest, DecodeWorkGrowsWithScansAndRowsShown) {
+    const long long w10 = WorkOf(RefinementFlood({128, 128}, 10));
+    const long long w20 = WorkOf(RefinementFlood({128, 128}, 20));
+    const long long w30 = WorkOf(RefinementFlood({128, 128}, 30));
+    EXPECT_GT(w20, w10);
+    EXPECT_EQ(w30 - w20, w20 - w10);
+
+    const QImage light = Plain(100, 400, QColor(200, 200, 200));
+    const QByteArray tall = Encode(light, Coding::Baseline, Colour::Grey);
+    EXPECT_EQ(WorkOf(tall, QSize(100, 104)), WorkOf(tall, QSize(100, 100))); // 13 block rows
+    EXPECT_LT(WorkOf(tall, QSize(100, 100)), WorkOf(tall, QSize(100, 105)));
+    EXPECT_LT(WorkOf(tall),
+              WorkOf(EncodeScans(light, Colour::Grey, {Scan{{0}}}, 95, Entropy::Arithmetic)));
+}
+
+// Up to the budget a picture draws; past it, it is refused.
+TEST_F(PictureTest, ThePicturesAtTheWorkBudgetDrawAndOneScanMoreIsRefused) {
+    // Refinement floods: the work grows by the same amount with every scan.
+    const long long w1 = WorkOf(RefinementFlood({128, 128}, 1));
+    const long long perScan = WorkOf(RefinementFlood({128, 128}, 2)) - w1;
+    const auto fitting = static_cast<int>(1 + (JpegPicture::kMaxDecodeWork - w1) / perScan);
+    // The file is handed to the decoder in chunks; a chunk's bytes are paid for before they
+    // are read, which may refuse a picture a scan short of the budget.
+    const QByteArray atBudget = RefinementFlood({128, 128}, fitting - 1);
+    const auto picture = JpegPicture::LoadFromMemory(atBudget, kBox);
+    EXPECT_LE(picture->decodeWork(), JpegPicture::kMaxDecodeWork);
+    EXPECT_GT(picture->decodeWork(), JpegPicture::kMaxDecodeWork - 3 * perScan);
+    EXPECT_TRUE(Near(picture->visiblePart().pixelColor(60, 60), QColor(90, 90, 90)));
+    EXPECT_EQ(LoadError(RefinementFlood({128, 128}, fitting + 1)), kRefusedInMemory);
 }
 
 TEST_F(PictureTest, DamagedDataDrawsWhatDecodedAndNeverThrows) {
     const QByteArray good = Encode(TwoColours(64, 64, Qt::red, Qt::blue));
     // Keep the header and a few bytes of the scan: the top-left corner still decodes.
-    box.setPicture(JpegPicture::LoadFromMemory(good.left(StartOfScan(good) + 40)));
+    box.setPicture(JpegPicture::LoadFromMemory(good.left(StartOfScan(good) + 40), kBox));
     const QImage shown = Shown();
     EXPECT_TRUE(Near(shown.pixelColor(1, 1), Qt::red));
     EXPECT_EQ(shown.pixelColor(80, 80), QColor(Qt::black)); // outside the 64 x 64 picture
@@ -403,13 +404,161 @@ TEST_F(PictureTest, LoadFromMemoryChecksTheHeaderToo) {
         QByteArray bytes;
         int code;
     } cases[] = {{QByteArray(), JERR_INPUT_EMPTY}, {"GIF89a", JERR_NO_SOI}};
-    for (const auto& c : cases) {
-        try {
-            JpegPicture::LoadFromMemory(c.bytes);
-            ADD_FAILURE() << c.code << ": loaded";
-        } catch (const EPictureError& error) {
-            EXPECT_EQ(error.what(), JpegError(c.code));
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadError(c.bytes), JpegError(c.code));
+}
+
+// --- every picture libjpeg's tools make, drawn as libjpeg decodes it -----------------------
+
+// Runs a shell command in `folder`; gives whether it succeeded, with its errors in `errors`.
+bool RunShell(const QString& folder, const QString& command, QString* errors) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("sh"), {QStringLiteral("-ec"), command});
+    if (!process.waitForFinished(120000)) {
+        *errors = QStringLiteral("timed out");
+        return false;
+    }
+    *errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The first pixel where the two differ, or success.
+::testing::AssertionResult SamePixels(const QImage& seen, const QImage& expected) {
+    if (seen.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << "size " << seen.width() << "x" << seen.height() << ", expected "
+               << expected.width() << "x" << expected.height();
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            if (seen.pixel(x, y) != expected.pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is "
+                       << seen.pixelColor(x, y).name().toStdString() << ", libjpeg gives "
+                       << expected.pixelColor(x, y).name().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// A scan script for cjpeg -scans: for each component, its DC coefficient first at half
+// precision and then its last bit, then each of `bands` AC bands at a quarter precision and
+// its two last bits: one scan per band and bit.
+QString ScanScript(const std::vector<std::pair<int, int>>& componentsAndBands) {
+    QString script;
+    for (const auto& [component, bands] : componentsAndBands) {
+        const QString c = QString::number(component);
+        script += c + ": 0-0, 0, 1;\n" + c + ": 0-0, 1, 0;\n";
+        for (int b = 0; b < bands; ++b) {
+            const int ss = 1 + b * 63 / bands;
+            const int se = (b + 1) * 63 / bands;
+            const QString band = c + ": " + QString::number(ss) + "-" + QString::number(se);
+            script += band + ", 0, 2;\n" + band + ", 2, 1;\n" + band + ", 1, 0;\n";
         }
+    }
+    return script;
+}
+
+TEST_F(PictureTest, EveryPictureTheToolsMakeDrawsAsLibjpegDecodesIt) {
+    for (const char* tool : {"cjpeg", "djpeg", "jpegtran", "convert"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is missing: scripts/setup.sh test installs it";
+    const QString folder = QDir::current().filePath(QStringLiteral("images"));
+    QString errors;
+    // The project's own picture, and larger copies of it.
+    ASSERT_TRUE(RunShell(folder,
+                         "djpeg -ppm '" LUNIVAR_SOURCE_DIR "/images/moonphase29.jpg' > m.ppm\n"
+                         "convert m.ppm -resize 200x200 m200.ppm\n"
+                         "convert m.ppm -resize 400x400 m400.ppm\n"
+                         "convert m.ppm -resize 3000x3000 m3000.ppm\n"
+                         "convert m.ppm -colorspace CMYK -quality 95 cmyk_source.jpg",
+                         &errors))
+        << errors.toStdString();
+    Write("images/many444.txt", ScanScript({{0, 11}, {1, 10}, {2, 10}}).toLatin1()); // 99 scans
+    Write("images/many420.txt", ScanScript({{0, 11}, {1, 10}, {2, 10}}).toLatin1());
+    Write("images/manygrey.txt", ScanScript({{0, 20}}).toLatin1()); // 62 scans
+
+    std::vector<std::pair<QString, QString>> cases = {
+        {"moon_arith_progressive",
+         "jpegtran -arithmetic -progressive '" LUNIVAR_SOURCE_DIR "/images/moonphase29.jpg'"},
+        {"baseline", "cjpeg -quality 95 m.ppm"},
+        {"optimised", "cjpeg -quality 95 -optimize m.ppm"},
+        {"restart_every_mcu", "cjpeg -quality 95 -restart 1B m.ppm"},
+        {"scans99_444", "cjpeg -quality 95 -sample 1x1 -scans many444.txt m.ppm"},
+        {"scans99_420", "cjpeg -quality 95 -sample 2x2 -scans many420.txt m.ppm"},
+        {"scans62_grey", "cjpeg -quality 95 -grayscale -scans manygrey.txt m.ppm"},
+        {"scans99_444_arith", "cjpeg -quality 95 -sample 1x1 -arithmetic -scans many444.txt m.ppm"},
+        {"scans99_420_arith", "cjpeg -quality 95 -sample 2x2 -arithmetic -scans many420.txt m.ppm"},
+        {"scans62_grey_arith",
+         "cjpeg -quality 95 -grayscale -arithmetic -scans manygrey.txt m.ppm"},
+        {"progressive_200_444", "cjpeg -quality 95 -sample 1x1 -progressive m200.ppm"},
+        {"progressive_400_420", "cjpeg -quality 95 -sample 2x2 -progressive m400.ppm"},
+        {"sequential_3000_444", "cjpeg -quality 95 -sample 1x1 m3000.ppm"},
+    };
+    // Every sampling and colour model, each coded four ways.
+    const std::pair<QString, QString> sources[] = {
+        {"444", "cjpeg -quality 95 -sample 1x1 m.ppm"},
+        {"422", "cjpeg -quality 95 -sample 2x1 m.ppm"},
+        {"420", "cjpeg -quality 95 -sample 2x2 m.ppm"},
+        {"440", "cjpeg -quality 95 -sample 1x2 m.ppm"},
+        {"411", "cjpeg -quality 95 -sample 4x1 m.ppm"},
+        {"grey", "cjpeg -quality 95 -grayscale m.ppm"},
+        {"rgb", "cjpeg -quality 95 -rgb m.ppm"},
+        {"cmyk", "cat cmyk_source.jpg"},
+    };
+    for (const auto& [name, command] : sources) {
+        cases.emplace_back(name, command);
+        cases.emplace_back(name + "_progressive", command + " | jpegtran -progressive");
+        cases.emplace_back(name + "_arith", command + " | jpegtran -arithmetic");
+        cases.emplace_back(name + "_arith_progressive",
+                           command + " | jpegtran -arithmetic -progressive");
+    }
+    for (const auto& [name, command] : cases)
+        ASSERT_TRUE(RunShell(folder, command + " > " + name + ".jpg", &errors))
+            << name.toStdString() << ": " << errors.toStdString();
+    // Metadata up to just under the size cap: Exif-sized APP1 segments and comments.
+    QFile baseline(QStringLiteral("images/baseline.jpg"));
+    ASSERT_TRUE(baseline.open(QIODevice::ReadOnly));
+    const QByteArray plain = baseline.readAll();
+    const int fill = static_cast<int>((JpegPicture::kMaxFileSize - plain.size()) / 65535) - 1;
+    Write("images/metadata_app1.jpg", WithSegments(plain, 0xE1, 65531, fill));
+    Write("images/metadata_comments.jpg", WithSegments(plain, 0xFE, 65531, fill));
+    cases.emplace_back("metadata_app1", QString());
+    cases.emplace_back("metadata_comments", QString());
+
+    for (const auto& [name, command] : cases) {
+        const std::string what = name.toStdString();
+        ASSERT_TRUE(RunShell(folder, "djpeg -ppm " + name + ".jpg > " + name + ".ppm", &errors))
+            << what << ": " << errors.toStdString();
+        QImage expected(QStringLiteral("images/") + name + ".ppm");
+        ASSERT_FALSE(expected.isNull()) << what;
+        expected =
+            expected.copy(0, 0, std::min(expected.width(), 100), std::min(expected.height(), 100));
+        try {
+            const auto picture = JpegPicture::LoadFromFile("images\\" + what + ".jpg", kBox);
+            EXPECT_TRUE(SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
+                                   expected.convertToFormat(QImage::Format_RGB32)))
+                << what;
+            EXPECT_LE(picture->decodeWork(), JpegPicture::kMaxDecodeWork) << what;
+        } catch (const EPictureError& error) {
+            ADD_FAILURE() << what << ": " << error.what();
+        }
+    }
+}
+
+// A larger arithmetic-coded progressive picture costs more than any update may take.
+TEST_F(PictureTest, ALargeArithmeticProgressivePictureIsRefused) {
+    const QString folder = QDir::current().filePath(QStringLiteral("images"));
+    QString errors;
+    ASSERT_TRUE(RunShell(folder,
+                         "djpeg -ppm '" LUNIVAR_SOURCE_DIR "/images/moonphase29.jpg' |"
+                         " convert - -resize 400x400 ppm:- | cjpeg -quality 95 -sample 1x1 |"
+                         " jpegtran -arithmetic -progressive > large.jpg",
+                         &errors))
+        << errors.toStdString();
+    try {
+        JpegPicture::LoadFromFile("images\\large.jpg", kBox);
+        ADD_FAILURE() << "loaded";
+    } catch (const EPictureError& error) {
+        EXPECT_STREQ(error.what(), "Cannot open file images\\large.jpg");
     }
 }
 

@@ -67,8 +67,7 @@ TEST_F(DisplayTest, MissingImagesFolderShowsOneErrorAndKeepsPictureAndPlaceholde
     const platform::JpegPicture* initial = form_->MoonImage->picture();
     ASSERT_NE(initial, nullptr);
     EXPECT_EQ(initial->width(), 100);
-    EXPECT_FALSE(initial->visiblePart(QSize(100, 100)).isNull());
-    EXPECT_FALSE(initial->decodeFailed());
+    EXPECT_EQ(initial->visiblePart().size(), QSize(100, 100));
     showAndActivate();
     ASSERT_EQ(errors_.size(), 1);
     EXPECT_EQ(errors_.front().toStdString(),

@@ -90,7 +90,7 @@ ScanHeader FindScanHeader(const QByteArray& bytes) {
 }
 
 QImage Decoded(const QByteArray& bytes) {
-    return platform::JpegPicture::LoadFromMemory(bytes)->visiblePart(QSize(100, 100));
+    return platform::JpegPicture::LoadFromMemory(bytes, QSize(100, 100))->visiblePart();
 }
 
 // A file whose reads give fewer bytes than its size (sysfs reports a page for a few
@@ -675,7 +675,7 @@ protected:
             problem_ << "phase \"" << Str(form.PhaseLabel->text()) << "\", expected \""
                      << Str(s.phase) << "\"; ";
         const platform::JpegPicture* picture = form.MoonImage->picture();
-        if (picture == nullptr || picture->visiblePart(form.MoonImage->size()) != s.picture)
+        if (picture == nullptr || picture->visiblePart() != s.picture)
             problem_ << "the picture is not the one last loaded; ";
 
         const int opens = opens_->take();
