@@ -77,9 +77,11 @@ bool FastJulianDateText(double value, std::string_view decimalSeparator, std::st
         ++expansion;
 
     // Four decimals: a first dropped digit of 5 or more rounds up, carrying to the left.
+    // The expansion has at most 18 digits, 10^18 itself after a carry: 64 bits divide it.
+    const auto expansion64 = static_cast<std::uint64_t>(expansion);
     const std::uint64_t unit = PowersOfTen[decimals - Decimals];
-    auto kept = static_cast<std::uint64_t>(expansion / unit); // the value in 1/10^4
-    const auto dropped = static_cast<std::uint64_t>(expansion % unit);
+    std::uint64_t kept = expansion64 / unit; // the value in 1/10^4
+    const std::uint64_t dropped = expansion64 % unit;
     if (dropped >= 5 * (unit / 10))
         ++kept;
 
