@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace lunivar::ui {
@@ -44,6 +45,39 @@ TEST(MomentOutput, ProgramsGetTheSameNumberWhateverTheSeparator) {
         EXPECT_EQ(row, std::string("2000-01-01T07:00:00.000\t2000-01-01T12:00:00.000Z\tStandard "
                                    "Time\t2451545\t") +
                            c.text + "\t1\t48\timages/moonphase48.jpg\tWanning Crescent\t\n");
+    }
+}
+
+// The ISO texts are written by digit pairs; each must be the decoded fields in full, with
+// leading zeros, at the ends of the range and where every field changes width.
+TEST(MomentOutput, TheIsoTextsAreTheDecodedFields) {
+    const char* const typed[] = {
+        "0100-01-01 00:00:00.000", "0100-01-01 04:59:59.999", "9999-12-31 23:59:59.999",
+        "2000-02-29 09:09:09.009", "1999-12-31 19:00:00.000", "2010-03-14 02:30:00.100",
+        "2010-11-07 01:59:59.990", "1000-10-10 10:10:10.010", "0999-09-09 09:59:59.099",
+    };
+    const auto reference = [](TDateTime value) {
+        const TMomentFields f = DecodeMoment(value);
+        char text[48]; // room for any field's five digits, as the compiler counts
+        std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", unsigned{f.Year},
+                      unsigned{f.Month}, unsigned{f.Day}, unsigned{f.Hour}, unsigned{f.Minute},
+                      unsigned{f.Second}, unsigned{f.MilliSecond});
+        return std::string(text);
+    };
+    for (const char* text : typed) {
+        for (const PickerRole role : {PickerRole::LocalDate, PickerRole::UTCDate}) {
+            MomentReport report;
+            try {
+                report = ReportMoment(NewYork("."), role, ParseMomentText(text));
+            } catch (const std::exception&) {
+                continue; // the other clock's value is beyond the range
+            }
+            std::string row;
+            AppendRow(row, report);
+            EXPECT_EQ(row.substr(0, 49),
+                      reference(report.Local) + "\t" + reference(report.UTC) + "Z\t")
+                << text;
+        }
     }
 }
 
