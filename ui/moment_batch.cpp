@@ -111,10 +111,17 @@ private:
     int status_ = 0;
 };
 
+// The second half's answers and messages, kept from read to read with their room.
+struct SecondHalf {
+    std::string Out;
+    std::string Err;
+};
+
 // Answers whole lines, each ended by LF: a large block in two halves at once, the second
 // on a thread of its own, written after the first so that the answers keep the input's
 // order.
-void AnswerBlock(Answerer& answerer, std::string_view lines, FdOutput& out, FdOutput& err) {
+void AnswerBlock(Answerer& answerer, std::string_view lines, FdOutput& out, FdOutput& err,
+                 SecondHalf& half) {
     const std::size_t middle =
         lines.size() < kSplitAt ? std::string_view::npos : lines.find('\n', lines.size() / 2);
     if (middle == std::string_view::npos || middle + 1 == lines.size()) {
@@ -125,13 +132,14 @@ void AnswerBlock(Answerer& answerer, std::string_view lines, FdOutput& out, FdOu
     const std::string_view second = lines.substr(middle + 1);
     Answerer next = answerer.following(
         static_cast<std::uint64_t>(std::count(first.begin(), first.end(), '\n')));
-    std::string nextOut, nextErr;
-    auto done = std::async(std::launch::async, [&] { next.answerAll(second, nextOut, nextErr); });
+    half.Out.clear();
+    half.Err.clear();
+    auto done = std::async(std::launch::async, [&] { next.answerAll(second, half.Out, half.Err); });
     answerer.answerAll(first, out.text(), err.text());
     done.get();
     answerer.join(next);
-    out.text() += nextOut;
-    err.text() += nextErr;
+    out.text() += half.Out;
+    err.text() += half.Err;
 }
 
 } // namespace
@@ -142,6 +150,7 @@ int PrintMoments(const StartUp& startUp, PickerRole changed, bool json, int in, 
     if (!json)
         out.text() += kRowHeader;
     const auto chunk = std::make_unique<char[]>(kReadSize);
+    SecondHalf half;
     std::string begun; // a line that an earlier read began, cut at kMaxKept
     bool pending = false;
     int status = 0;
@@ -171,7 +180,7 @@ int PrintMoments(const StartUp& startUp, PickerRole changed, bool json, int in, 
         }
         const std::size_t lastEnd = rest.rfind('\n');
         if (lastEnd != std::string_view::npos) {
-            AnswerBlock(answerer, rest.substr(0, lastEnd + 1), out, err);
+            AnswerBlock(answerer, rest.substr(0, lastEnd + 1), out, err, half);
             rest.remove_prefix(lastEnd + 1);
         }
         if (!rest.empty()) {
