@@ -181,9 +181,15 @@ double JulianDateOf(TDateTime v) noexcept {
 }
 
 std::int32_t DayOfYearOf(TDateTime v) {
-    const TDateFields d = DecodeCalendarDate(v);
-    return static_cast<std::int32_t>(EncodeCalendarDate(d.Year, d.Month, d.Day) -
-                                     EncodeCalendarDate(d.Year - 1, 12, 31));
+    return DayOfYearOf(DecodeCalendarDate(v));
+}
+
+std::int32_t DayOfYearOf(const TDateFields& d) {
+    // The count from December 31 of the year before, which year 1 does not have: both
+    // dates must encode.
+    if (!IsValidDate(d.Year, d.Month, d.Day) || d.Year == 1)
+        ThrowInvalidDateEncode();
+    return OrdinalOfDate(d.Year, d.Month, d.Day);
 }
 
 TDateTime CurrentLocalTime() {

@@ -86,16 +86,21 @@ constexpr bool IsValidDate(std::uint16_t year, std::uint16_t month, std::uint16_
 
 [[noreturn]] void ThrowInvalidDateEncode();
 
+// Takes a valid date; gives its day within its year, [1, 366].
+constexpr std::int32_t OrdinalOfDate(std::uint16_t year, std::uint16_t month,
+                                     std::uint16_t day) noexcept {
+    constexpr std::int16_t daysBeforeMonth[] = {0,   31,  59,  90,  120, 151,
+                                                181, 212, 243, 273, 304, 334};
+    return daysBeforeMonth[month - 1] + (month > 2 && IsLeapYear(year)) + day;
+}
+
 // Takes a proleptic Gregorian date in 0001-01-01..9999-12-31; gives its day number.
 // Throws EConvertError("Invalid argument to date encode") for any field out of range.
 constexpr TDateTime EncodeCalendarDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
     if (!IsValidDate(year, month, day))
         ThrowInvalidDateEncode();
-    constexpr std::int16_t daysBeforeMonth[] = {0,   31,  59,  90,  120, 151,
-                                                181, 212, 243, 273, 304, 334};
-    const std::int32_t ordinal =
-        daysBeforeMonth[month - 1] + (month > 2 && IsLeapYear(year)) + day; // [1, 366]
-    const std::int32_t i = year - 1;                                        // [0, 9998]
+    const std::int32_t ordinal = OrdinalOfDate(year, month, day); // [1, 366]
+    const std::int32_t i = year - 1;                              // [0, 9998]
     return i * 365 + i / 4 - i / 100 + i / 400 + ordinal - 693594;
 }
 
@@ -136,6 +141,9 @@ double JulianDateOf(TDateTime v) noexcept;
 // 1..366 for the millisecond-rounded calendar day of v. Throws EConvertError in year 1
 // and outside the calendar's range.
 std::int32_t DayOfYearOf(TDateTime v);
+
+// The same for the fields DecodeCalendarDate gave, for a caller that has them already.
+std::int32_t DayOfYearOf(const TDateFields& date);
 
 // The local wall clock, to the millisecond, as EncodeMoment of its fields.
 TDateTime CurrentLocalTime();

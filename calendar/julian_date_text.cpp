@@ -3,6 +3,7 @@
 #include "calendar/julian_date_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -55,11 +56,10 @@ bool FastJulianDateText(double value, std::string_view decimalSeparator, std::st
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 1.0 && magnitude < 1e13))
         return false;
-    int exponent = 0;
-    const double significand = std::frexp(magnitude, &exponent); // [0.5, 1)
-    // magnitude = m * 2^-shift, m a 53-bit integer.
-    const auto m = static_cast<std::uint64_t>(std::ldexp(significand, 53));
-    const int shift = 53 - exponent; // [9, 52]
+    // magnitude = m * 2^-shift, m a 53-bit integer: read from the bits of a normal double.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+    const int shift = 1075 - static_cast<int>(bits >> 52); // [9, 52]
     const auto whole = static_cast<std::uint64_t>(magnitude);
     int integerDigits = 1;
     while (integerDigits < 13 && whole >= PowersOfTen[integerDigits])
@@ -77,9 +77,11 @@ bool FastJulianDateText(double value, std::string_view decimalSeparator, std::st
         ++expansion;
 
     // Four decimals: a first dropped digit of 5 or more rounds up, carrying to the left.
+    // The expansion has at most 18 digits, 10^18 itself after a carry: 64 bits divide it.
+    const auto expansion64 = static_cast<std::uint64_t>(expansion);
     const std::uint64_t unit = PowersOfTen[decimals - Decimals];
-    auto kept = static_cast<std::uint64_t>(expansion / unit); // the value in 1/10^4
-    const auto dropped = static_cast<std::uint64_t>(expansion % unit);
+    std::uint64_t kept = expansion64 / unit; // the value in 1/10^4
+    const std::uint64_t dropped = expansion64 % unit;
     if (dropped >= 5 * (unit / 10))
         ++kept;
 
@@ -95,12 +97,18 @@ bool FastJulianDateText(double value, std::string_view decimalSeparator, std::st
         *--at = static_cast<char>('0' + kept % 10);
         kept /= 10;
     } while (kept != 0);
-    out.reserve(static_cast<std::size_t>(end - at) + 1 + decimalSeparator.size());
     if (value < 0)
-        out += '-';
-    out.append(at, point);
-    out += decimalSeparator;
-    out.append(point, end);
+        *--at = '-';
+    // Made whole before the string, so that a short text is one copy into it.
+    char text[sizeof digits + 8];
+    if (decimalSeparator.size() > sizeof text - sizeof digits) {
+        out.append(at, point).append(decimalSeparator).append(point, end);
+        return true;
+    }
+    char* last = std::copy(at, point, text);
+    last = std::copy(decimalSeparator.begin(), decimalSeparator.end(), last);
+    last = std::copy(point, end, last);
+    out.assign(text, last);
     return true;
 }
 
@@ -111,7 +119,8 @@ std::string JulianDateText(double value, std::string_view decimalSeparator) {
         return "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
-    if (std::string fast; FastJulianDateText(value, decimalSeparator, fast))
+    std::string fast;
+    if (FastJulianDateText(value, decimalSeparator, fast))
         return fast;
 
     // to_chars gives the exact binary value correctly rounded (ties to even) to 18

@@ -5,7 +5,6 @@
 namespace lunivar {
 namespace {
 
-constexpr std::uint16_t Sunday = 7;
 constexpr std::uint16_t FirstYearOfCurrentRule = 2007;
 
 // The boundary's day at 02:00:00.000 local clock time: EncodeMoment of the day's fields
@@ -23,16 +22,26 @@ double MinutesToDays(std::int32_t minutes) noexcept {
 }
 
 DSTPeriod DSTWindow(std::uint16_t year) {
-    TDateTime start;
-    TDateTime end;
+    // Every boundary lies a fixed number of days after March 1 of its year, so one encoding
+    // and one weekday serve all four; each is the day NthWeekdayOfMonth would give. The
+    // encoding throws for a year outside 1..9999 as NthWeekdayOfMonth's own would.
+    const auto march1 = static_cast<std::int64_t>(EncodeCalendarDate(year, 3, 1));
+    // The first Sunday on or after `day`, a day number; day 1, 1899-12-31, is a Sunday.
+    const auto firstSundayFrom = [](std::int64_t day) noexcept {
+        return day + ((1 - day) % 7 + 7) % 7;
+    };
+    constexpr std::int64_t toApril1 = 31, toNovember1 = 245;
+    std::int64_t start;
+    std::int64_t end;
     if (year < FirstYearOfCurrentRule) {
-        start = NthWeekdayOfMonth(year, 4, 1, Sunday);
-        end = NthWeekdayOfMonth(year, 11, 1, Sunday) - 7; // the last Sunday of October
+        start = firstSundayFrom(march1 + toApril1);
+        end = firstSundayFrom(march1 + toNovember1) - 7; // the last Sunday of October
     } else {
-        start = NthWeekdayOfMonth(year, 3, 2, Sunday);
-        end = NthWeekdayOfMonth(year, 11, 1, Sunday);
+        start = firstSundayFrom(march1) + 7; // the second Sunday of March
+        end = firstSundayFrom(march1 + toNovember1);
     }
-    return {AtTwoInTheMorning(start), AtTwoInTheMorning(end)};
+    return {AtTwoInTheMorning(static_cast<TDateTime>(start)),
+            AtTwoInTheMorning(static_cast<TDateTime>(end))};
 }
 
 bool InDaylightSaving(TDateTime local) {

@@ -7,7 +7,27 @@
 
 #include <algorithm>
 
+#include <array>
+
 namespace lunivar::ui {
+
+namespace {
+
+// The pictures' names, made once: the command line names one for every moment.
+std::string_view MoonImagePathOf(std::int32_t index) {
+    static const std::array<std::string, PhaseCount> paths = [] {
+        std::array<std::string, PhaseCount> made;
+        for (std::int32_t i = 0; i < PhaseCount; ++i)
+            made[static_cast<std::size_t>(i)] = MoonImageFileName(i);
+        return made;
+    }();
+    // An index outside the model comes only from a value no picker holds.
+    if (index < 0 || index >= PhaseCount)
+        return {};
+    return paths[static_cast<std::size_t>(index)];
+}
+
+} // namespace
 
 DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch,
                              std::string_view decimalSeparator) {
@@ -15,12 +35,12 @@ DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch
     values.JulianDateValue = JulianDateOf(utc);
     values.JulianDateText = JulianDateText(values.JulianDateValue, decimalSeparator);
     values.CalendarDate = DecodeCalendarDate(local);
-    values.DayOfYearValue = DayOfYearOf(local);
+    values.DayOfYearValue = DayOfYearOf(values.CalendarDate);
     const LunationPosition position = LunationFractionAt(utc, moonEpoch);
     values.DaysSinceEpoch = position.DaysSinceEpoch;
     values.LunationFraction = position.LunationFraction;
     values.PhaseIndex = PhaseIndexOf(values.LunationFraction);
-    values.MoonImagePath = MoonImageFileName(values.PhaseIndex);
+    values.MoonImagePath = MoonImagePathOf(values.PhaseIndex);
     values.PhaseName = PhaseNameOf(values.PhaseIndex);
     return values;
 }

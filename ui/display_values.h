@@ -21,14 +21,15 @@ struct DisplayValues {
     double DaysSinceEpoch = 0.0;
     double LunationFraction = 0.0;
     std::int32_t PhaseIndex = 0;
-    std::string MoonImagePath; // as the window builds it, with its backslash
+    std::string_view MoonImagePath; // as the window builds it, with its backslash
     std::string_view PhaseName;
 };
 
 // Takes the local and UTC values that the pickers hold, the Moon model's epoch and the
 // user's decimal separator; gives the display's values: the Julian Date and the lunation
 // from UTC, the calendar date and day of year from local time. Throws EConvertError only
-// where DayOfYearOf does (a local value in year 1, which no picker holds).
+// where DayOfYearOf does (a local value in year 1, which no picker holds). The picture's
+// path is empty for a UTC value that is not finite, which no picker holds either.
 DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch,
                              std::string_view decimalSeparator);
 

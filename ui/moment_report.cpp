@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -71,6 +72,17 @@ constexpr bool NeedsEscape(char c) noexcept {
     return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
 }
 
+// "00" to "99", one after the other.
+constexpr auto kDigitPairsTable = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+constexpr const char* kDigitPairs = kDigitPairsTable.data();
+
 // Writes a line in place, into room made beforehand: the answers are short, and this is
 // what the batch spends most of its time on.
 class Put {
@@ -85,13 +97,15 @@ public:
     }
     void character(char c) { *at_++ = c; }
 
-    // The last `width` decimal digits of a value, with leading zeros.
-    void digits(unsigned value, int width) {
-        for (int i = width - 1; i >= 0; --i) {
-            at_[i] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        }
-        at_ += width;
+    // A value below 100 as two digits, and below 10000 as four: by pairs from a table,
+    // since the ISO texts are most of a line's digits.
+    void twoDigits(unsigned value) {
+        std::memcpy(at_, kDigitPairs + 2 * value, 2);
+        at_ += 2;
+    }
+    void fourDigits(unsigned value) {
+        twoDigits(value / 100);
+        twoDigits(value % 100);
     }
 
     void integer(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
@@ -104,26 +118,30 @@ public:
     // pickers' years have four digits.
     void isoText(TDateTime value) {
         const TMomentFields f = DecodeMoment(value);
-        digits(f.Year, 4);
+        fourDigits(f.Year % 10000);
         character('-');
-        digits(f.Month, 2);
+        twoDigits(f.Month);
         character('-');
-        digits(f.Day, 2);
+        twoDigits(f.Day);
         character('T');
-        digits(f.Hour, 2);
+        twoDigits(f.Hour);
         character(':');
-        digits(f.Minute, 2);
+        twoDigits(f.Minute);
         character(':');
-        digits(f.Second, 2);
+        twoDigits(f.Second);
         character('.');
-        digits(f.MilliSecond, 3);
+        character(static_cast<char>('0' + f.MilliSecond / 100));
+        twoDigits(f.MilliSecond % 100);
     }
 
     // As PicturePathAsOpened gives it.
     void picture(std::string_view moonImagePath) {
         char* const start = at_;
         text(moonImagePath);
-        std::replace(start, at_, '\\', '/');
+        for (char* at = start;
+             (at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(at_ - at)))) !=
+             nullptr;)
+            *at++ = '/';
     }
 
     // A JSON string of a text that needs no escapes: the program's own captions and names.

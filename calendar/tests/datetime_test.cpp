@@ -264,11 +264,26 @@ TEST(DayOfYearOf, CountsFromTheLastDayOfThePrecedingYear) {
         {EncodeCalendarDate(2000, 3, 1), 61},           {EncodeCalendarDate(2, 1, 1), 1},
         {EncodeCalendarDate(9999, 12, 31), 365},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(DayOfYearOf(c.value), c.day) << c.value;
+        EXPECT_EQ(DayOfYearOf(DecodeCalendarDate(c.value)), c.day) << c.value;
+    }
 
-    for (double outside : {EncodeCalendarDate(1, 6, 1), -693594.0, 2958466.0})
+    for (double outside : {EncodeCalendarDate(1, 6, 1), -693594.0, 2958466.0}) {
         EXPECT_THROW(DayOfYearOf(outside), EConvertError) << outside;
+        EXPECT_THROW(DayOfYearOf(DecodeCalendarDate(outside)), EConvertError) << outside;
+    }
+}
+
+// The ordinal counted directly is the difference of the two encodings, on every day.
+TEST(DayOfYearOf, IsTheDifferenceOfTwoEncodingsOnEveryDay) {
+    for (std::int32_t day = FirstDayNumber + 365; day <= LastDayNumber; ++day) {
+        const TDateFields d = DecodeCalendarDate(day);
+        ASSERT_EQ(DayOfYearOf(d),
+                  static_cast<std::int32_t>(EncodeCalendarDate(d.Year, d.Month, d.Day) -
+                                            EncodeCalendarDate(d.Year - 1, 12, 31)))
+            << day;
+    }
 }
 
 TEST(NumericHelpers, RoundTruncateAndSign) {

@@ -41,6 +41,29 @@ TEST(DSTWindow, BoundariesAreEncodedMoments) {
     }
 }
 
+// The window is found by day counts from March 1; the rule read through the general
+// weekday function must give the very same boundaries in every year, and the same error
+// outside the calendar.
+TEST(DSTWindow, AgreesWithTheRuleReadThroughNthWeekdayOfMonth) {
+    constexpr std::uint16_t sunday = 7;
+    const auto atTwo = [](TDateTime day) {
+        const TDateFields d = DecodeCalendarDate(day);
+        return EncodeMoment(d.Year, d.Month, d.Day, 2, 0, 0, 0);
+    };
+    for (std::uint16_t year = 1; year <= 9999; ++year) {
+        const bool current = year >= 2007;
+        const TDateTime start =
+            current ? NthWeekdayOfMonth(year, 3, 2, sunday) : NthWeekdayOfMonth(year, 4, 1, sunday);
+        const TDateTime end = current ? NthWeekdayOfMonth(year, 11, 1, sunday)
+                                      : NthWeekdayOfMonth(year, 11, 1, sunday) - 7;
+        const DSTPeriod w = DSTWindow(year);
+        ASSERT_EQ(w.Start, atTwo(start)) << year;
+        ASSERT_EQ(w.End, atTwo(end)) << year;
+    }
+    for (const std::uint16_t year : {0, 10000, 65535})
+        EXPECT_THROW(DSTWindow(static_cast<std::uint16_t>(year)), EConvertError) << year;
+}
+
 TEST(InDaylightSaving, ClassifiesTheLocalClockValue) {
     struct Case {
         TMomentFields local;
