@@ -16,7 +16,7 @@
 // line for every file over 1 ms, then "slowest: <file> <ms> ms per update" and the peak
 // extra memory. It exits 0: it reports, its caller judges.
 #include "platform/picture.h"
-#include "platform/tests/jpeg_samples.h"
+#include "testing/jpeg_samples.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -4,12 +4,12 @@
 #include "platform/application.h"
 
 #include "platform/step_bar.h"
+#include "testing/widget_helpers.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -102,11 +102,7 @@ TEST_F(ErrorCapture, AFailureStopsAHeldScrollBarArrow) {
     class Bar : public StepBar {
     public:
         QPoint addLine() const {
-            QStyleOptionSlider option;
-            initStyleOption(&option);
-            return style()
-                ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, this)
-                .center();
+            return test_support::ArrowCentre(this, QStyle::SC_ScrollBarAddLine);
         }
         using StepBar::repeatAction;
     } bar;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs with TZ=America/New_York, whose clocks skip 2010-03-14 02:00..03:00.
 #include "platform/datetime_picker.h"
+#include "testing/moments.h"
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace lunivar::platform {
@@ -23,10 +23,8 @@ using Kind = DateTimePicker::Kind;
 
 constexpr double kMillisecond = 1.0 / 86400000.0;
 
-// Bit-for-bit equality: the picker must hand back exactly what it was given.
-bool SameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+// The picker must hand back exactly what it was given, bit for bit.
+using test_support::SameBits;
 
 // A value with a sub-millisecond tail that no calendar field can hold.
 const TDateTime kSpringGap = EncodeMoment(2010, 3, 14, 2, 30, 15, 250) + 0.3 * kMillisecond;

@@ -3,7 +3,7 @@
 #include "platform/picture.h"
 #include "platform/picture_box.h"
 
-#include "jpeg_samples.h"
+#include "testing/jpeg_samples.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/step_bar.h"
+#include "testing/widget_helpers.h"
 
 #include <QSignalSpy>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,9 +17,7 @@ class ProbeBar : public StepBar {
 public:
     using StepBar::StepBar;
     QPoint centreOf(QStyle::SubControl control) const {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        return style()->subControlRect(QStyle::CC_ScrollBar, &option, control, this).center();
+        return test_support::ArrowCentre(this, control);
     }
     // The action that the bar's repeat timer would trigger next; none once it is stopped.
     using StepBar::repeatAction;

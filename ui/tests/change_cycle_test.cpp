@@ -6,6 +6,7 @@
 
 #include "calendar/timezone.h"
 #include "platform/picker_range.h"
+#include "testing/moments.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,7 @@ constexpr ZoneOffsets kNewYork{300 / 1440.0, -60 / 1440.0};
 constexpr ZoneOffsets kBerlin{-60 / 1440.0, -60 / 1440.0};
 constexpr double kDaylight = -60 / 1440.0;
 
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
-    return EncodeMoment(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                        static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(hour),
-                        static_cast<std::uint16_t>(minute), 0, 0);
-}
+using test_support::At;
 
 TEST(ComputeChange, GivesBothPairsAndTheClassification) {
     struct Case {

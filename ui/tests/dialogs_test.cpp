@@ -113,8 +113,8 @@ TEST_F(AboutBoxTest, TheFirstClickBuildsTheBoxWhenThereIsNone) {
         ASSERT_EQ(modal, AboutBox);
         EXPECT_EQ(modal->parentWidget(), form_.get());
         if (shown.size() == 1) {
-            EXPECT_EQ(modal->frameGeometry().topLeft(),
-                      CentredIn(form_->frameGeometry(), modal->frameGeometry().size()));
+            // Centred over the window as in the test above: (118, 127).
+            EXPECT_EQ(modal->frameGeometry().topLeft(), QPoint(118, 127));
         }
         EXPECT_EQ(QApplication::focusWidget(), AboutBox->OKButton);
         TypeKey(modal, Qt::Key_Return);

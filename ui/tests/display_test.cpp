@@ -9,8 +9,8 @@
 #include "platform/label.h"
 #include "platform/picture.h"
 #include "platform/picture_box.h"
+#include "testing/jpeg_samples.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
@@ -26,11 +26,7 @@ using DisplayTest = FormFixture;
 QByteArray JpegOfSize(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(200, 30, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    return platform::testing_jpeg::Encode(image);
 }
 
 TEST_F(DisplayTest, ShowsJulianDateDayOfYearPictureAndName) {

@@ -12,14 +12,10 @@
 
 #include <QPushButton>
 
-#include <cstring>
-
 namespace lunivar::ui::testing {
 namespace {
 
-bool SameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+using test_support::SameBits;
 
 using ReportTest = FormFixture;
 

@@ -16,7 +16,6 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QFile>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTime>
 #include <QWindow>
@@ -28,12 +27,6 @@
 #include <utility>
 
 namespace lunivar::ui::testing {
-
-TDateTime At(int year, int month, int day, int hour, int minute, int second) {
-    return EncodeMoment(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                        static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(hour),
-                        static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(second), 0);
-}
 
 std::string Text(TDateTime value) {
     const TMomentFields f = DecodeMoment(value);
@@ -160,21 +153,6 @@ void ReleaseAt(QWidget* widget, QPoint at) {
 
 void TypeKey(QWidget* window, Qt::Key key) {
     QTest::keyClick(WindowOf(window), key);
-}
-
-QPoint ArrowCentre(const platform::StepBar* bar, QStyle::SubControl arrow) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).center();
 }
 
 FileOpens::FileOpens(const QString& folder)

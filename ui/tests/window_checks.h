@@ -5,6 +5,8 @@
 #pragma once
 
 #include "calendar/datetime.h"
+#include "testing/moments.h"
+#include "testing/widget_helpers.h"
 #include "ui/form1.h"
 
 #include <QPoint>
@@ -38,7 +40,7 @@ enum class Source { Local, Utc };
 // a difference names the control.
 std::string WhatIsShown(const TForm1& form);
 
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+using test_support::At;
 
 // "2010-03-14 12:00:00.000", for messages and comparisons of whole fields.
 std::string Text(TDateTime value);
@@ -61,9 +63,7 @@ void ReleaseAt(QWidget* widget, QPoint at);
 // A key typed into the window that holds the widget; it goes to the focused control.
 void TypeKey(QWidget* window, Qt::Key key);
 
-// The centre of one of the bar's arrows (SC_ScrollBarSubLine or SC_ScrollBarAddLine) as the
-// bar's style draws it, in the bar's coordinates.
-QPoint ArrowCentre(const platform::StepBar* bar, QStyle::SubControl arrow);
+using test_support::ArrowCentre;
 
 // Counts the opens of files in a folder (inotify), that is the picture loads. Closes are
 // watched too: inotify merges an event with an identical one still unread, so two opens
