@@ -15,14 +15,14 @@ namespace {
 
 using namespace lunivar;
 
-constexpr std::size_t InputCount = 4096;
+constexpr std::size_t kInputCount = 4096;
 
 // Moments spread over the calendar's whole range, so no branch is always taken.
 const std::vector<double>& Moments() {
     static const std::vector<double> values = [] {
         std::mt19937_64 random(42);
-        std::uniform_real_distribution<double> any(FirstDayNumber, LastDayNumber + 1.0);
-        std::vector<double> v(InputCount);
+        std::uniform_real_distribution<double> any(kFirstDayNumber, kLastDayNumber + 1.0);
+        std::vector<double> v(kInputCount);
         for (double& x : v)
             x = any(random);
         return v;
@@ -35,7 +35,7 @@ void BM_ChronoCivilFromDays(benchmark::State& state) {
     const auto& moments = Moments();
     std::size_t i = 0;
     for (auto _ : state) {
-        const auto dayNumber = static_cast<int>(moments[i++ % InputCount]);
+        const auto dayNumber = static_cast<int>(moments[i++ % kInputCount]);
         const year_month_day ymd{sys_days{days{dayNumber - 25569}}};
         benchmark::DoNotOptimize(ymd);
     }
@@ -46,11 +46,11 @@ BENCHMARK(BM_ChronoCivilFromDays);
 // millisecond, then the civil date and the time of day.
 void BM_ChronoCivilMomentFromDays(benchmark::State& state) {
     using namespace std::chrono;
-    using fractional_days = duration<double, days::period>;
+    using FractionalDays = duration<double, days::period>;
     const auto& moments = Moments();
     std::size_t i = 0;
     for (auto _ : state) {
-        const auto since = round<milliseconds>(fractional_days{moments[i++ % InputCount]});
+        const auto since = round<milliseconds>(FractionalDays{moments[i++ % kInputCount]});
         const sys_time<milliseconds> t{since - days{25569}};
         const sys_days day = floor<days>(t);
         const year_month_day ymd{day};
@@ -65,7 +65,7 @@ void BM_DecodeMoment(benchmark::State& state) {
     const auto& moments = Moments();
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(DecodeMoment(moments[i++ % InputCount]));
+        benchmark::DoNotOptimize(DecodeMoment(moments[i++ % kInputCount]));
 }
 BENCHMARK(BM_DecodeMoment);
 
@@ -75,7 +75,7 @@ void BM_EncodeMoment(benchmark::State& state) {
         fields.push_back(DecodeMoment(v));
     std::size_t i = 0;
     for (auto _ : state) {
-        const TMomentFields& f = fields[i++ % InputCount];
+        const TMomentFields& f = fields[i++ % kInputCount];
         benchmark::DoNotOptimize(
             EncodeMoment(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second, f.MilliSecond));
     }
@@ -86,7 +86,7 @@ void BM_JulianDateOf(benchmark::State& state) {
     const auto& moments = Moments();
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(JulianDateOf(moments[i++ % InputCount]));
+        benchmark::DoNotOptimize(JulianDateOf(moments[i++ % kInputCount]));
 }
 BENCHMARK(BM_JulianDateOf);
 
@@ -94,7 +94,7 @@ void BM_LunationFractionAt(benchmark::State& state) {
     const auto& moments = Moments();
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LunationFractionAt(moments[i++ % InputCount], MoonEpoch));
+        benchmark::DoNotOptimize(LunationFractionAt(moments[i++ % kInputCount], MoonEpoch));
 }
 BENCHMARK(BM_LunationFractionAt);
 
@@ -102,7 +102,7 @@ void BM_InDaylightSaving(benchmark::State& state) {
     const auto& moments = Moments();
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(InDaylightSaving(moments[i++ % InputCount]));
+        benchmark::DoNotOptimize(InDaylightSaving(moments[i++ % kInputCount]));
 }
 BENCHMARK(BM_InDaylightSaving);
 

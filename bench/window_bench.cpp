@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(work.path());
 
     // A failing cycle would measure nothing worth having; the error box would also wait.
-    lunivar::platform::Application::setErrorPresenter([](const QString& text) {
+    lunivar::platform::Application::SetErrorPresenter([](const QString& text) {
         std::fprintf(stderr, "window_bench: %s\n", qPrintable(text));
         std::exit(EXIT_FAILURE);
     });

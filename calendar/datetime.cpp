@@ -11,11 +11,11 @@
 namespace lunivar {
 namespace {
 
-constexpr long double TwoTo63 = 9223372036854775808.0L;
+constexpr long double kTwoTo63 = 9223372036854775808.0L;
 
 // NaN fails both comparisons.
 constexpr bool InInt64Range(long double x) noexcept {
-    return x >= -TwoTo63 && x < TwoTo63;
+    return x >= -kTwoTo63 && x < kTwoTo63;
 }
 
 // Day number (days after 1899-12-30) -> civil date. std::chrono covers years up to
@@ -23,16 +23,16 @@ constexpr bool InInt64Range(long double x) noexcept {
 // which repeat exactly. Years wrap to 16 bits as the field type does.
 TDateFields CivilFromDayNumber(std::int64_t dayNumber) noexcept {
     using namespace std::chrono;
-    if (dayNumber < FirstDayNumber)
+    if (dayNumber < kFirstDayNumber)
         return {};
-    constexpr std::int64_t daysPer400Years = 146097;
-    constexpr std::int64_t unixToDayNumber = 25569; // 1970-01-01 is day 25569
+    constexpr std::int64_t kDaysPer400Years = 146097;
+    constexpr std::int64_t kUnixToDayNumber = 25569; // 1970-01-01 is day 25569
     std::int64_t cycles = 0;
-    if (dayNumber > LastDayNumber) {
-        cycles = (dayNumber - LastDayNumber) / daysPer400Years + 1;
-        dayNumber -= cycles * daysPer400Years; // now within 0001..9999
+    if (dayNumber > kLastDayNumber) {
+        cycles = (dayNumber - kLastDayNumber) / kDaysPer400Years + 1;
+        dayNumber -= cycles * kDaysPer400Years; // now within 0001..9999
     }
-    const year_month_day ymd{sys_days{days{dayNumber - unixToDayNumber}}};
+    const year_month_day ymd{sys_days{days{dayNumber - kUnixToDayNumber}}};
     const auto year = static_cast<std::int64_t>(int{ymd.year()}) + cycles * 400;
     return {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(unsigned{ymd.month()}),
             static_cast<std::uint16_t>(unsigned{ymd.day()})};
@@ -46,12 +46,12 @@ struct RoundedMoment {
 };
 
 RoundedMoment RoundToMillisecond(TDateTime v) noexcept {
-    const std::int64_t n = RoundHalfEven(static_cast<long double>(v) * MillisecondsPerDay);
+    const std::int64_t n = RoundHalfEven(static_cast<long double>(v) * kMillisecondsPerDay);
     // Quotient and remainder separately, so that no product can overflow at INT64_MIN.
-    std::int64_t day = n / MillisecondsPerDay;
-    std::int64_t rest = n % MillisecondsPerDay;
+    std::int64_t day = n / kMillisecondsPerDay;
+    std::int64_t rest = n % kMillisecondsPerDay;
     if (rest < 0) {
-        rest += MillisecondsPerDay;
+        rest += kMillisecondsPerDay;
         --day;
     }
     return {day, static_cast<std::uint32_t>(rest)};
@@ -74,17 +74,17 @@ void AppendNumber(std::string& out, unsigned value) {
                                      std::uint16_t millisecond, const Separators& separators) {
     std::string fields;
     AppendNumber(fields, year);
-    fields += separators.date;
+    fields += separators.Date;
     AppendNumber(fields, month);
-    fields += separators.date;
+    fields += separators.Date;
     AppendNumber(fields, day);
     fields += ' ';
     AppendNumber(fields, hour);
-    fields += separators.time;
+    fields += separators.Time;
     AppendNumber(fields, minute);
-    fields += separators.time;
+    fields += separators.Time;
     AppendNumber(fields, second);
-    fields += separators.decimal;
+    fields += separators.Decimal;
     AppendNumber(fields, millisecond);
     throw EConvertError("''" + fields + "'' is not a valid date and time");
 }
@@ -120,7 +120,7 @@ TDateTime EncodeMoment(std::uint16_t year, std::uint16_t month, std::uint16_t da
         hour * 3600000LL + minute * 60000LL + second * 1000LL + millisecond; // [0, 86399999]
     // Two roundings on purpose: the fraction is kept as a double before it is added.
     const double fraction = static_cast<double>(static_cast<long double>(milliseconds) /
-                                                static_cast<long double>(MillisecondsPerDay));
+                                                static_cast<long double>(kMillisecondsPerDay));
     return static_cast<double>(static_cast<long double>(dayNumber) + fraction);
 }
 

@@ -28,9 +28,9 @@ public:
 
 // The user's regional separators, read by the caller (the core reads no locale).
 struct Separators {
-    std::string_view date = "/";
-    std::string_view time = ":";
-    std::string_view decimal = ".";
+    std::string_view Date = "/";
+    std::string_view Time = ":";
+    std::string_view Decimal = ".";
 };
 
 struct TDateFields {
@@ -51,9 +51,9 @@ struct TMomentFields {
     friend bool operator==(const TMomentFields&, const TMomentFields&) = default;
 };
 
-inline constexpr std::int64_t MillisecondsPerDay = 86400000;
-inline constexpr std::int32_t FirstDayNumber = -693593; // 0001-01-01
-inline constexpr std::int32_t LastDayNumber = 2958465;  // 9999-12-31
+inline constexpr std::int64_t kMillisecondsPerDay = 86400000;
+inline constexpr std::int32_t kFirstDayNumber = -693593; // 0001-01-01
+inline constexpr std::int32_t kLastDayNumber = 2958465;  // 9999-12-31
 
 // --- numeric rules ---------------------------------------------------------------------
 
@@ -75,8 +75,8 @@ constexpr bool IsLeapYear(std::uint16_t year) noexcept {
 }
 
 constexpr std::uint16_t DaysInMonth(std::uint16_t year, std::uint16_t month) noexcept {
-    constexpr std::uint16_t lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : lengths[month - 1];
+    constexpr std::uint16_t kMonthLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kMonthLengths[month - 1];
 }
 
 constexpr bool IsValidDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) noexcept {
@@ -89,9 +89,9 @@ constexpr bool IsValidDate(std::uint16_t year, std::uint16_t month, std::uint16_
 // Takes a valid date; gives its day within its year, [1, 366].
 constexpr std::int32_t OrdinalOfDate(std::uint16_t year, std::uint16_t month,
                                      std::uint16_t day) noexcept {
-    constexpr std::int16_t daysBeforeMonth[] = {0,   31,  59,  90,  120, 151,
-                                                181, 212, 243, 273, 304, 334};
-    return daysBeforeMonth[month - 1] + (month > 2 && IsLeapYear(year)) + day;
+    constexpr std::int16_t kDaysBeforeMonth[] = {0,   31,  59,  90,  120, 151,
+                                                 181, 212, 243, 273, 304, 334};
+    return kDaysBeforeMonth[month - 1] + (month > 2 && IsLeapYear(year)) + day;
 }
 
 // Takes a proleptic Gregorian date in 0001-01-01..9999-12-31; gives its day number.
@@ -105,8 +105,8 @@ constexpr TDateTime EncodeCalendarDate(std::uint16_t year, std::uint16_t month, 
 }
 
 static_assert(EncodeCalendarDate(1899, 12, 30) == 0.0);
-static_assert(EncodeCalendarDate(1, 1, 1) == FirstDayNumber);
-static_assert(EncodeCalendarDate(9999, 12, 31) == LastDayNumber);
+static_assert(EncodeCalendarDate(1, 1, 1) == kFirstDayNumber);
+static_assert(EncodeCalendarDate(9999, 12, 31) == kLastDayNumber);
 
 // Takes seven calendar fields; gives the moment's TDateTime. Throws EConvertError
 // ("''%s'' is not a valid date and time", fields joined with the given separators).

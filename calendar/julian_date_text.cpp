@@ -12,8 +12,8 @@
 namespace lunivar {
 namespace {
 
-constexpr int SignificantDigits = 18;
-constexpr int Decimals = 4;
+constexpr int kSignificantDigits = 18;
+constexpr int kDecimals = 4;
 
 // Adds one unit in the last place of decimal digits; gives the carry out.
 bool IncrementDigits(char* first, char* last) noexcept {
@@ -29,24 +29,24 @@ bool IncrementDigits(char* first, char* last) noexcept {
 }
 
 // 10^0 .. 10^17.
-constexpr std::uint64_t PowersOfTen[] = {1ULL,
-                                         10ULL,
-                                         100ULL,
-                                         1000ULL,
-                                         10000ULL,
-                                         100000ULL,
-                                         1000000ULL,
-                                         10000000ULL,
-                                         100000000ULL,
-                                         1000000000ULL,
-                                         10000000000ULL,
-                                         100000000000ULL,
-                                         1000000000000ULL,
-                                         10000000000000ULL,
-                                         100000000000000ULL,
-                                         1000000000000000ULL,
-                                         10000000000000000ULL,
-                                         100000000000000000ULL};
+constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL};
 
 // The same text, by integer arithmetic, for 1 <= |value| < 10^13 (every Julian Date of the
 // calendar): there the 18-digit expansion keeps at least five decimals, and the value
@@ -62,14 +62,14 @@ bool FastJulianDateText(double value, std::string_view decimalSeparator, std::st
     const int shift = 1075 - static_cast<int>(bits >> 52); // [9, 52]
     const auto whole = static_cast<std::uint64_t>(magnitude);
     int integerDigits = 1;
-    while (integerDigits < 13 && whole >= PowersOfTen[integerDigits])
+    while (integerDigits < 13 && whole >= kPowersOfTen[integerDigits])
         ++integerDigits;
-    const int decimals = SignificantDigits - integerDigits; // [5, 17]
+    const int decimals = kSignificantDigits - integerDigits; // [5, 17]
 
     // The 18-digit expansion, rounded to nearest with ties to even.
     // GCC and Clang have 128-bit integers on x86-64, as a language extension.
     __extension__ typedef unsigned __int128 Wide;
-    const Wide scaled = static_cast<Wide>(m) * PowersOfTen[decimals];
+    const Wide scaled = static_cast<Wide>(m) * kPowersOfTen[decimals];
     Wide expansion = scaled >> shift;
     const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
     const Wide half = static_cast<Wide>(1) << (shift - 1);
@@ -79,7 +79,7 @@ bool FastJulianDateText(double value, std::string_view decimalSeparator, std::st
     // Four decimals: a first dropped digit of 5 or more rounds up, carrying to the left.
     // The expansion has at most 18 digits, 10^18 itself after a carry: 64 bits divide it.
     const auto expansion64 = static_cast<std::uint64_t>(expansion);
-    const std::uint64_t unit = PowersOfTen[decimals - Decimals];
+    const std::uint64_t unit = kPowersOfTen[decimals - kDecimals];
     std::uint64_t kept = expansion64 / unit; // the value in 1/10^4
     const std::uint64_t dropped = expansion64 % unit;
     if (dropped >= 5 * (unit / 10))
@@ -88,7 +88,7 @@ bool FastJulianDateText(double value, std::string_view decimalSeparator, std::st
     char digits[24];
     char* const end = digits + sizeof digits;
     char* at = end;
-    for (int i = 0; i < Decimals; ++i) {
+    for (int i = 0; i < kDecimals; ++i) {
         *--at = static_cast<char>('0' + kept % 10);
         kept /= 10;
     }
@@ -127,10 +127,10 @@ std::string JulianDateText(double value, std::string_view decimalSeparator) {
     // significant digits, whatever the process locale: "d.ddddddddddddddddde+XX".
     char scientific[40];
     const auto result = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
-                                      std::chars_format::scientific, SignificantDigits - 1);
+                                      std::chars_format::scientific, kSignificantDigits - 1);
     const std::string_view text(scientific, static_cast<std::size_t>(result.ptr - scientific));
     const std::size_t e = text.find('e');
-    char digits[SignificantDigits];
+    char digits[kSignificantDigits];
     int digitCount = 0;
     for (char c : text.substr(0, e))
         if (c != '.')
@@ -147,27 +147,27 @@ std::string JulianDateText(double value, std::string_view decimalSeparator) {
     char integral[312];
     char* const integralFirst = integral + 1;
     char* integralLast = integralFirst;
-    char fraction[Decimals + 1]; // the kept decimals and the first dropped one
+    char fraction[kDecimals + 1]; // the kept decimals and the first dropped one
     for (int i = 0; i < std::max(integerDigits, 1); ++i)
         *integralLast++ = i < integerDigits && i < digitCount ? digits[i] : '0';
-    for (int i = 0; i < Decimals + 1; ++i) {
+    for (int i = 0; i < kDecimals + 1; ++i) {
         const int at = integerDigits + i; // the digit's place in the expansion
         fraction[i] = at >= 0 && at < digitCount ? digits[at] : '0';
     }
 
     char* integralStart = integralFirst;
-    if (fraction[Decimals] >= '5' && IncrementDigits(fraction, fraction + Decimals) &&
+    if (fraction[kDecimals] >= '5' && IncrementDigits(fraction, fraction + kDecimals) &&
         IncrementDigits(integralFirst, integralLast))
         *--integralStart = '1';
 
     std::string out;
-    out.reserve(static_cast<std::size_t>(integralLast - integralStart) + Decimals + 2 +
+    out.reserve(static_cast<std::size_t>(integralLast - integralStart) + kDecimals + 2 +
                 decimalSeparator.size());
     if (value < 0)
         out += '-';
     out.append(integralStart, integralLast);
     out += decimalSeparator;
-    out.append(fraction, Decimals);
+    out.append(fraction, kDecimals);
     return out;
 }
 

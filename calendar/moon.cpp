@@ -7,10 +7,10 @@
 namespace lunivar {
 namespace {
 
-constexpr long double LunationsPerDayNumerator = 850.0L;
-constexpr long double LunationsPerDayDenominator = 25101.0L;
-constexpr long double PhaseAtEpochNumerator = 5130.5769L; // nearest extended value
-constexpr long double IndexScale = 58.0L;
+constexpr long double kLunationsPerDayNumerator = 850.0L;
+constexpr long double kLunationsPerDayDenominator = 25101.0L;
+constexpr long double kPhaseAtEpochNumerator = 5130.5769L; // nearest extended value
+constexpr long double kIndexScale = 58.0L;
 
 double OffsetFor(long double target, double fraction) noexcept {
     const double a = static_cast<double>(target - fraction);
@@ -21,8 +21,8 @@ double OffsetFor(long double target, double fraction) noexcept {
 
 LunationPosition LunationFractionAt(TDateTime utc, TDateTime epoch) noexcept {
     const double days = static_cast<double>(static_cast<long double>(utc) - epoch);
-    const double x = static_cast<double>((days * LunationsPerDayNumerator + PhaseAtEpochNumerator) /
-                                         LunationsPerDayDenominator);
+    const double x = static_cast<double>(
+        (days * kLunationsPerDayNumerator + kPhaseAtEpochNumerator) / kLunationsPerDayDenominator);
     double f = static_cast<double>(static_cast<long double>(x) - TruncTowardZero(x));
     if (f < 0)
         f = static_cast<double>(static_cast<long double>(f) + 1.0L);
@@ -32,7 +32,7 @@ LunationPosition LunationFractionAt(TDateTime utc, TDateTime epoch) noexcept {
 std::int32_t PhaseIndexOf(double fraction) noexcept {
     // Only the low 32 bits are kept, as a 32-bit caller would.
     return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(RoundHalfEven(fraction * IndexScale)));
+        static_cast<std::uint32_t>(RoundHalfEven(fraction * kIndexScale)));
 }
 
 std::string_view PhaseNameOf(std::int32_t index) noexcept {
@@ -56,14 +56,14 @@ std::string_view PhaseNameOf(std::int32_t index) noexcept {
 }
 
 std::string MoonImageFileName(std::int32_t index) {
-    constexpr std::string_view folder = "images\\moonphase";
-    constexpr std::string_view extension = ".jpg";
+    constexpr std::string_view kFolder = "images\\moonphase";
+    constexpr std::string_view kExtension = ".jpg";
     char digits[12];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, index);
     // Made in one allocation: the command line names a picture for every moment.
     std::string name;
-    name.reserve(folder.size() + static_cast<std::size_t>(end - digits) + extension.size());
-    name.append(folder).append(digits, end).append(extension);
+    name.reserve(kFolder.size() + static_cast<std::size_t>(end - digits) + kExtension.size());
+    name.append(kFolder).append(digits, end).append(kExtension);
     return name;
 }
 

@@ -18,7 +18,7 @@ static_assert(EncodeCalendarDate(2001, 1, 1) == MoonEpoch);
 // The lunation step, 29.53 days at extended precision (not the model's own 29.5305882).
 inline constexpr long double SynodicStep = 29.53L;
 
-inline constexpr std::int32_t PhaseCount = 59;
+inline constexpr std::int32_t kPhaseCount = 59;
 
 struct LunationPosition {
     double DaysSinceEpoch = 0.0;   // utc - epoch, stored as a double

@@ -5,14 +5,14 @@
 namespace lunivar {
 namespace {
 
-constexpr std::uint16_t FirstYearOfCurrentRule = 2007;
+constexpr std::uint16_t kFirstYearOfCurrentRule = 2007;
 
 // The boundary's day at 02:00:00.000 local clock time: EncodeMoment of the day's fields
 // with 2, 0, 0, 0. A whole day number decodes to exactly its own date, so the fields need
 // not be taken apart again; the sum is formed as EncodeMoment forms it.
 TDateTime AtTwoInTheMorning(TDateTime day) noexcept {
-    constexpr double twoHours = static_cast<double>(7200000.0L / MillisecondsPerDay);
-    return static_cast<double>(static_cast<long double>(day) + twoHours);
+    constexpr double kTwoHours = static_cast<double>(7200000.0L / kMillisecondsPerDay);
+    return static_cast<double>(static_cast<long double>(day) + kTwoHours);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ DSTPeriod DSTWindow(std::uint16_t year) {
     constexpr std::int64_t toApril1 = 31, toNovember1 = 245;
     std::int64_t start;
     std::int64_t end;
-    if (year < FirstYearOfCurrentRule) {
+    if (year < kFirstYearOfCurrentRule) {
         start = firstSundayFrom(march1 + toApril1);
         end = firstSundayFrom(march1 + toNovember1) - 7; // the last Sunday of October
     } else {

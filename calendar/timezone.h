@@ -22,24 +22,24 @@ struct TSystemTime {
     std::uint16_t wMilliseconds = 0;
 };
 
-inline constexpr int ZoneNameLength = 32;
+inline constexpr int kZoneNameLength = 32;
 
 // The zone record, its fields in the operating system's order. Names are UTF-16 code
 // units, ended by the first NUL or by filling all 32.
 struct TimeZoneRecord {
     std::int32_t Bias = 0; // minutes; UTC = local standard time + Bias
-    char16_t StandardName[ZoneNameLength] = {};
+    char16_t StandardName[kZoneNameLength] = {};
     TSystemTime StandardDate;
     std::int32_t StandardBias = 0;
-    char16_t DaylightName[ZoneNameLength] = {};
+    char16_t DaylightName[kZoneNameLength] = {};
     TSystemTime DaylightDate;
     std::int32_t DaylightBias = 0; // minutes added to Bias in daylight time
 };
 
 // The code units of a record name before its first NUL, at most 32.
-constexpr std::u16string_view ZoneNameOf(const char16_t (&name)[ZoneNameLength]) noexcept {
+constexpr std::u16string_view ZoneNameOf(const char16_t (&name)[kZoneNameLength]) noexcept {
     std::size_t n = 0;
-    while (n < ZoneNameLength && name[n] != u'\0')
+    while (n < kZoneNameLength && name[n] != u'\0')
         ++n;
     return {name, n};
 }

@@ -18,7 +18,7 @@ Application::ErrorPresenter& Presenter() {
     return presenter;
 }
 
-QString& Title() {
+QString& StoredTitle() {
     static QString title;
     return title;
 }
@@ -30,18 +30,18 @@ Application::Application(int& argc, char** argv)
     // Qt shows tool tips for every widget that has one; nothing here turns them off.
 }
 
-void Application::setTitle(const QString& title) {
-    Title() = title;
+void Application::SetTitle(const QString& title) {
+    StoredTitle() = title;
     // Only the name, not the display name: Qt would append a display name to the caption of
     // every other window.
     setApplicationName(title);
 }
 
-QString Application::title() {
-    return Title();
+QString Application::Title() {
+    return StoredTitle();
 }
 
-void Application::setProgramIcon(const QIcon& icon) {
+void Application::SetProgramIcon(const QIcon& icon) {
     setWindowIcon(icon);
 }
 
@@ -62,13 +62,13 @@ bool Application::notify(QObject* receiver, QEvent* event) {
             pressedWidget_ = nullptr;
         return handled;
     } catch (...) {
-        showCurrentException();
+        ShowCurrentException();
     }
     // The handler ran and failed: the event is used up and goes to no one else.
     return true;
 }
 
-void Application::showCurrentException() {
+void Application::ShowCurrentException() {
     QString message;
     try {
         throw;
@@ -80,30 +80,30 @@ void Application::showCurrentException() {
     if (auto* app = qobject_cast<Application*>(QCoreApplication::instance()))
         app->showException(message);
     else
-        showErrorBox(errorBoxText(message));
+        ShowErrorBox(ErrorBoxText(message));
 }
 
-QString Application::errorBoxText(const QString& message) {
+QString Application::ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
 }
 
-void Application::setErrorPresenter(ErrorPresenter presenter) {
+void Application::SetErrorPresenter(ErrorPresenter presenter) {
     Presenter() = std::move(presenter);
 }
 
 void Application::showException(const QString& message) {
     cancelMouseCapture();
-    const QString text = errorBoxText(message);
+    const QString text = ErrorBoxText(message);
     if (Presenter())
         Presenter()(text);
     else
-        showErrorBox(text);
+        ShowErrorBox(text);
 }
 
-void Application::showErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok);
+void Application::ShowErrorBox(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
     box.exec();
 }
 

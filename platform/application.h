@@ -24,9 +24,9 @@ public:
 
     // The application title, given by the program: the caption of every message box and
     // the application name.
-    static void setTitle(const QString& title);
-    static QString title();
-    static void setProgramIcon(const QIcon& icon);
+    static void SetTitle(const QString& title);
+    static QString Title();
+    static void SetProgramIcon(const QIcon& icon);
 
     // Dispatches one event; an exception that leaves its handler is shown, not propagated.
     bool notify(QObject* receiver, QEvent* event) override;
@@ -34,16 +34,16 @@ public:
     // Takes an error message; gives the box's text: a full stop appended when the message
     // is not empty and its last character sorts after "." (UTF-16 code unit order, which
     // agrees with byte order for every ASCII ending and puts any other ending after ".").
-    static QString errorBoxText(const QString& message);
+    static QString ErrorBoxText(const QString& message);
 
     // Replaces the presenter (tests capture the text); an empty function restores the box.
-    static void setErrorPresenter(ErrorPresenter presenter);
+    static void SetErrorPresenter(ErrorPresenter presenter);
 
     // The message loop's error display: cancels mouse capture, then presents the text.
     void showException(const QString& message);
 
     // The real box: caption the title, the critical icon, one OK; modal for the application.
-    static void showErrorBox(const QString& text);
+    static void ShowErrorBox(const QString& text);
 
     // Wraps a handler for connect(): an exception it throws goes to the error display right
     // there, the one place where our handlers are entered. notify() catches too, but only
@@ -51,18 +51,18 @@ public:
     // exception cleanups: their locals are never destroyed. Handlers therefore call one
     // another directly, never through a signal they raise themselves.
     template <typename Handler>
-    static auto guarded(Handler handler) {
+    static auto Guarded(Handler handler) {
         return [handler = std::move(handler)]() {
             try {
                 handler();
             } catch (...) {
-                showCurrentException();
+                ShowCurrentException();
             }
         };
     }
 
     // Shows the exception being handled, through the running Application's error display.
-    static void showCurrentException();
+    static void ShowCurrentException();
 
 private:
     void cancelMouseCapture();

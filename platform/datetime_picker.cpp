@@ -45,8 +45,8 @@ DateTimePicker::DateTimePicker(Kind kind, QWidget* parent)
         edit_->setDisplayFormat(
             FourDigitYearFormat(QLocale::system().dateFormat(QLocale::ShortFormat)));
         edit_->setDateTimeRange(
-            QDateTime(QDate(PickerFirstYear, 1, 1), QTime(0, 0), Qt::UTC),
-            QDateTime(QDate(PickerLastYear, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+            QDateTime(QDate(kPickerFirstYear, 1, 1), QTime(0, 0), Qt::UTC),
+            QDateTime(QDate(kPickerLastYear, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
         edit_->setCalendarPopup(true);
         connect(edit_, &QDateTimeEdit::dateChanged, this,
                 qOverload<const QDate&>(&DateTimePicker::userEdit));

@@ -12,7 +12,7 @@
 namespace lunivar::platform {
 
 QMessageBox* CreateMessageDialog(const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, Application::title(), text, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, Application::Title(), text, QMessageBox::Ok);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);

@@ -8,11 +8,11 @@ namespace lunivar::platform {
 
 namespace {
 
-constexpr TDateTime kFirstDay = EncodeCalendarDate(PickerFirstYear, 1, 1);
+constexpr TDateTime kFirstDay = EncodeCalendarDate(kPickerFirstYear, 1, 1);
 // The first and the last millisecond of the range, counted as DecodeMoment rounds.
 constexpr std::int64_t kFirstMillisecond =
-    static_cast<std::int64_t>(kFirstDay) * MillisecondsPerDay;
-constexpr std::int64_t kLastMillisecond = (LastDayNumber + 1LL) * MillisecondsPerDay - 1;
+    static_cast<std::int64_t>(kFirstDay) * kMillisecondsPerDay;
+constexpr std::int64_t kLastMillisecond = (kLastDayNumber + 1LL) * kMillisecondsPerDay - 1;
 
 } // namespace
 
@@ -22,12 +22,12 @@ EDateTimeError::EDateTimeError()
 bool PickerCanShow(TDateTime value) noexcept {
     // The coarse bounds keep DecodeMoment's years from wrapping round into the range.
     if (!std::isfinite(value) || value < kFirstDay - 1.0 ||
-        value > static_cast<TDateTime>(LastDayNumber) + 2.0)
+        value > static_cast<TDateTime>(kLastDayNumber) + 2.0)
         return false;
     // The millisecond DecodeMoment would show, without decoding its fields: the command
     // line asks this three times a moment.
     const std::int64_t millisecond =
-        RoundHalfEven(static_cast<long double>(value) * MillisecondsPerDay);
+        RoundHalfEven(static_cast<long double>(value) * kMillisecondsPerDay);
     return millisecond >= kFirstMillisecond && millisecond <= kLastMillisecond;
 }
 

@@ -17,8 +17,8 @@ public:
 };
 
 // The years of the widest range the edit shows.
-inline constexpr std::uint16_t PickerFirstYear = 100;
-inline constexpr std::uint16_t PickerLastYear = 9999;
+inline constexpr std::uint16_t kPickerFirstYear = 100;
+inline constexpr std::uint16_t kPickerLastYear = 9999;
 
 // Whether a picker can show the value: finite, and 0100-01-01 00:00:00.000 to
 // 9999-12-31 23:59:59.999 once rounded to the millisecond (the widest range of the edit).

@@ -20,10 +20,10 @@ std::string FirstCharacterOr(const QString& text, const char* fallback) {
 
 RegionalSettings RegionalSettings::FromLocale(const QLocale& locale) {
     RegionalSettings settings;
-    settings.decimal = FirstCharacterOr(locale.decimalPoint(), ".");
-    settings.date =
+    settings.Decimal = FirstCharacterOr(locale.decimalPoint(), ".");
+    settings.Date =
         FirstCharacterOr(SeparatorInFormat(locale.dateFormat(QLocale::ShortFormat)), "/");
-    settings.time =
+    settings.Time =
         FirstCharacterOr(SeparatorInFormat(locale.timeFormat(QLocale::ShortFormat)), ":");
     return settings;
 }

@@ -15,12 +15,12 @@ namespace lunivar::platform {
 
 struct RegionalSettings {
     // UTF-8 text; each is one character.
-    std::string decimal = ".";
-    std::string date = "/";
-    std::string time = ":";
+    std::string Decimal = ".";
+    std::string Date = "/";
+    std::string Time = ":";
 
     // A view for the core's formatting; valid while this object lives and is not changed.
-    Separators separators() const { return Separators{date, time, decimal}; }
+    Separators separators() const { return Separators{Date, Time, Decimal}; }
 
     // The separators of a locale: its decimal point, and the first separator character of
     // its short date and its time formats; ".", "/" and ":" where it gives none.

@@ -96,7 +96,7 @@ bool GivesTheClocksOffsets(const icu::TimeZone& zone, const std::array<ClockRead
     return true;
 }
 
-void CopyName(const icu::UnicodeString& name, char16_t (&field)[ZoneNameLength]) noexcept {
+void CopyName(const icu::UnicodeString& name, char16_t (&field)[kZoneNameLength]) noexcept {
     CopyZoneName({name.getBuffer(), static_cast<std::size_t>(name.length())}, field);
 }
 
@@ -166,12 +166,12 @@ TimeZoneRecord ReadZoneRecord() {
     return record;
 }
 
-void CopyZoneName(std::u16string_view name, char16_t (&field)[ZoneNameLength]) noexcept {
-    const std::size_t length = std::min<std::size_t>(name.size(), ZoneNameLength);
+void CopyZoneName(std::u16string_view name, char16_t (&field)[kZoneNameLength]) noexcept {
+    const std::size_t length = std::min<std::size_t>(name.size(), kZoneNameLength);
     std::fill(std::copy_n(name.begin(), length, std::begin(field)), std::end(field), u'\0');
 }
 
-std::string ToAnsi(std::u16string_view text) {
+std::string ToLocaleEncoding(std::u16string_view text) {
     if (text.empty())
         return {};
     UErrorCode status = U_ZERO_ERROR;

@@ -23,10 +23,10 @@ namespace lunivar::platform {
 TimeZoneRecord ReadZoneRecord();
 
 // Puts a name into a record field: its first 32 code units, NUL-filled after a shorter one.
-void CopyZoneName(std::u16string_view name, char16_t (&field)[ZoneNameLength]) noexcept;
+void CopyZoneName(std::u16string_view name, char16_t (&field)[kZoneNameLength]) noexcept;
 
 // The text in the encoding of the current C locale (LC_CTYPE); each character it cannot
 // encode becomes "?".
-std::string ToAnsi(std::u16string_view text);
+std::string ToLocaleEncoding(std::u16string_view text);
 
 } // namespace lunivar::platform

@@ -22,7 +22,7 @@ constexpr int kPhaseQuality = 85;
 // Chosen so the initial picture comes out at about 3.4 kB.
 constexpr int kInitialMoonQuality = 87;
 
-Bytes encodePng(const QImage& image) {
+Bytes EncodePng(const QImage& image) {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -35,29 +35,29 @@ Bytes encodePng(const QImage& image) {
 
 } // namespace
 
-std::vector<GeneratedFile> generateAll() {
+std::vector<GeneratedFile> GenerateAll() {
     const MoonRenderer renderer(kMoonSize);
     std::vector<GeneratedFile> files;
-    for (int k = 0; k < PhaseCount; ++k) {
-        const double phase = static_cast<double>(k) / (PhaseCount - 1);
+    for (int k = 0; k < kPhaseCount; ++k) {
+        const double phase = static_cast<double>(k) / (kPhaseCount - 1);
         files.push_back(
             {std::filesystem::path("images") / ("moonphase" + std::to_string(k) + ".jpg"),
-             encodeJpeg(renderer.render(phase), kPhaseQuality)});
+             EncodeJpeg(renderer.render(phase), kPhaseQuality)});
     }
     files.push_back({std::filesystem::path("ui") / "resources" / "initial_moon.jpg",
-                     encodeJpeg(renderer.render(0.5), kInitialMoonQuality)});
+                     EncodeJpeg(renderer.render(0.5), kInitialMoonQuality)});
     files.push_back(
-        {std::filesystem::path("ui") / "resources" / "lunivar.png", encodePng(makeIcon())});
+        {std::filesystem::path("ui") / "resources" / "lunivar.png", EncodePng(MakeIcon())});
     return files;
 }
 
-void writeAll(const std::filesystem::path& root, const std::vector<GeneratedFile>& files) {
+void WriteAll(const std::filesystem::path& root, const std::vector<GeneratedFile>& files) {
     for (const GeneratedFile& file : files) {
-        const std::filesystem::path target = root / file.relativePath;
+        const std::filesystem::path target = root / file.RelativePath;
         std::filesystem::create_directories(target.parent_path());
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.bytes.data()),
-                  static_cast<std::streamsize>(file.bytes.size()));
+        out.write(reinterpret_cast<const char*>(file.Contents.data()),
+                  static_cast<std::streamsize>(file.Contents.size()));
         out.close();
         if (!out) {
             throw std::runtime_error("cannot write " + target.string());

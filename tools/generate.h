@@ -12,14 +12,14 @@ namespace lunivar::imagegen {
 inline constexpr int kMoonSize = 100;
 
 struct GeneratedFile {
-    std::filesystem::path relativePath; // from the repository root
-    Bytes bytes;
+    std::filesystem::path RelativePath; // from the repository root
+    Bytes Contents;
 };
 
 // Every picture the program ships, in memory: the 59 phases, the initial moon, the icon.
-std::vector<GeneratedFile> generateAll();
+std::vector<GeneratedFile> GenerateAll();
 
 // Writes the files under root, creating the folders they need.
-void writeAll(const std::filesystem::path& root, const std::vector<GeneratedFile>& files);
+void WriteAll(const std::filesystem::path& root, const std::vector<GeneratedFile>& files);
 
 } // namespace lunivar::imagegen

@@ -21,8 +21,8 @@ constexpr int kFuchsia = 13;
 constexpr int kWhite = 15;
 
 struct Glyph {
-    int width;
-    std::array<std::string_view, 9> rows; // '#' is a lit pixel
+    int Width;
+    std::array<std::string_view, 9> Rows; // '#' is a lit pixel
 };
 
 // Bold capitals, nine rows high, for the block.
@@ -41,7 +41,7 @@ constexpr Glyph kSmallV{3, {"#.#", "#.#", "#.#", "#.#", ".#."}};
 constexpr Glyph kSmallA{3, {".#.", "#.#", "###", "#.#", "#.#"}};
 constexpr Glyph kSmallR{3, {"##.", "#.#", "##.", "#.#", "#.#"}};
 
-void fill(QImage& image, int x0, int y0, int x1, int y1, int index) {
+void Fill(QImage& image, int x0, int y0, int x1, int y1, int index) {
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             image.setPixel(x, y, static_cast<uint>(index));
@@ -50,27 +50,27 @@ void fill(QImage& image, int x0, int y0, int x1, int y1, int index) {
 }
 
 // Draws the glyph with its top-left at (x, y); returns the x after it and a one-pixel gap.
-int draw(QImage& image, const Glyph& glyph, int x, int y) {
-    for (int row = 0; row < static_cast<int>(glyph.rows.size()); ++row) {
-        const std::string_view line = glyph.rows[static_cast<std::size_t>(row)];
+int Draw(QImage& image, const Glyph& glyph, int x, int y) {
+    for (int row = 0; row < static_cast<int>(glyph.Rows.size()); ++row) {
+        const std::string_view line = glyph.Rows[static_cast<std::size_t>(row)];
         for (int col = 0; col < static_cast<int>(line.size()); ++col) {
             if (line[static_cast<std::size_t>(col)] == '#') {
                 image.setPixel(x + col, y + row, kWhite);
             }
         }
     }
-    return x + glyph.width + 1;
+    return x + glyph.Width + 1;
 }
 
 } // namespace
 
-QImage makeIcon() {
+QImage MakeIcon() {
     QImage image(32, 32, QImage::Format_Indexed8);
     image.setColorTable(QList<QRgb>(kPalette.begin(), kPalette.end()));
     image.fill(kFuchsia);
 
     // The black block: rows 2 to 22, the full width less a two-pixel fuchsia frame.
-    fill(image, 2, 2, 29, 22, kBlack);
+    Fill(image, 2, 2, 29, 22, kBlack);
 
     // A waning crescent, lit on the left: the outer disc less a disc shifted right and up.
     // Pixel centres decide, which keeps the edge hard.
@@ -85,13 +85,13 @@ QImage makeIcon() {
         }
     }
 
-    int x = draw(image, kJ, 16, 8);
-    draw(image, kD, x, 8);
+    int x = Draw(image, kJ, 16, 8);
+    Draw(image, kD, x, 8);
 
     // "LUNIVAR": 28 columns wide, from column 2 to 29 like the block above it.
     x = 2;
     for (const Glyph* g : {&kSmallL, &kSmallU, &kSmallN, &kSmallI, &kSmallV, &kSmallA, &kSmallR}) {
-        x = draw(image, *g, x, 25);
+        x = Draw(image, *g, x, 25);
     }
     return image;
 }

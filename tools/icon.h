@@ -8,6 +8,6 @@ namespace lunivar::imagegen {
 
 // The 32 x 32, 16-colour program icon: a crescent and "JD" in white on a black block, and
 // "LUNIVAR" in white pixel letters underneath, all on fuchsia.
-QImage makeIcon();
+QImage MakeIcon();
 
 } // namespace lunivar::imagegen

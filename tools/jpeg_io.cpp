@@ -20,7 +20,7 @@ struct ErrorTrap {
     char message[JMSG_LENGTH_MAX]{};
 };
 
-[[noreturn]] void trapError(j_common_ptr cinfo) {
+[[noreturn]] void TrapError(j_common_ptr cinfo) {
     auto* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, trap->message);
     std::longjmp(trap->jump, 1);
@@ -33,26 +33,26 @@ struct CompressState {
     unsigned long size = 0;
 };
 
-bool runCompress(CompressState* s, const RgbImage* image, int quality) {
+bool RunCompress(CompressState* s, const RgbImage* image, int quality) {
     s->cinfo.err = jpeg_std_error(&s->trap.manager);
-    s->trap.manager.error_exit = trapError;
+    s->trap.manager.error_exit = TrapError;
     if (setjmp(s->trap.jump) != 0) {
         return false;
     }
     jpeg_create_compress(&s->cinfo);
     jpeg_mem_dest(&s->cinfo, &s->buffer, &s->size);
-    s->cinfo.image_width = static_cast<JDIMENSION>(image->width);
-    s->cinfo.image_height = static_cast<JDIMENSION>(image->height);
+    s->cinfo.image_width = static_cast<JDIMENSION>(image->Width);
+    s->cinfo.image_height = static_cast<JDIMENSION>(image->Height);
     s->cinfo.input_components = 3;
     s->cinfo.in_color_space = JCS_RGB;
     // The defaults are JFIF 1.01, YCbCr with 2x2 luma against 1x1 chroma, integer DCT.
     jpeg_set_defaults(&s->cinfo);
     jpeg_set_quality(&s->cinfo, quality, TRUE);
     jpeg_start_compress(&s->cinfo, TRUE);
-    const auto stride = static_cast<std::size_t>(image->width) * 3;
+    const auto stride = static_cast<std::size_t>(image->Width) * 3;
     while (s->cinfo.next_scanline < s->cinfo.image_height) {
         // libjpeg's API is not const-correct; it only reads the rows.
-        auto* row = const_cast<JSAMPLE*>(image->pixels.data() + s->cinfo.next_scanline * stride);
+        auto* row = const_cast<JSAMPLE*>(image->Pixels.data() + s->cinfo.next_scanline * stride);
         jpeg_write_scanlines(&s->cinfo, &row, 1);
     }
     jpeg_finish_compress(&s->cinfo);
@@ -64,32 +64,32 @@ struct DecompressState {
     ErrorTrap trap;
 };
 
-bool runDecompress(DecompressState* s, const Bytes* bytes, DecodedJpeg* out) {
+bool RunDecompress(DecompressState* s, const Bytes* bytes, DecodedJpeg* out) {
     s->cinfo.err = jpeg_std_error(&s->trap.manager);
-    s->trap.manager.error_exit = trapError;
+    s->trap.manager.error_exit = TrapError;
     if (setjmp(s->trap.jump) != 0) {
         return false;
     }
     jpeg_create_decompress(&s->cinfo);
     jpeg_mem_src(&s->cinfo, bytes->data(), static_cast<unsigned long>(bytes->size()));
     jpeg_read_header(&s->cinfo, TRUE);
-    out->components = s->cinfo.num_components;
-    out->progressive = s->cinfo.progressive_mode != 0;
-    out->hasJfifMarker = s->cinfo.saw_JFIF_marker != 0;
-    out->jfifMajor = s->cinfo.JFIF_major_version;
-    out->jfifMinor = s->cinfo.JFIF_minor_version;
+    out->Components = s->cinfo.num_components;
+    out->Progressive = s->cinfo.progressive_mode != 0;
+    out->HasJfifMarker = s->cinfo.saw_JFIF_marker != 0;
+    out->JfifMajor = s->cinfo.JFIF_major_version;
+    out->JfifMinor = s->cinfo.JFIF_minor_version;
     for (int c = 0; c < s->cinfo.num_components; ++c) {
-        out->sampling.push_back(
+        out->Sampling.push_back(
             {s->cinfo.comp_info[c].h_samp_factor, s->cinfo.comp_info[c].v_samp_factor});
     }
     s->cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&s->cinfo);
-    out->image.width = static_cast<int>(s->cinfo.output_width);
-    out->image.height = static_cast<int>(s->cinfo.output_height);
+    out->Image.Width = static_cast<int>(s->cinfo.output_width);
+    out->Image.Height = static_cast<int>(s->cinfo.output_height);
     const auto stride = static_cast<std::size_t>(s->cinfo.output_width) * 3;
-    out->image.pixels.resize(stride * s->cinfo.output_height);
+    out->Image.Pixels.resize(stride * s->cinfo.output_height);
     while (s->cinfo.output_scanline < s->cinfo.output_height) {
-        JSAMPROW row = out->image.pixels.data() + s->cinfo.output_scanline * stride;
+        JSAMPROW row = out->Image.Pixels.data() + s->cinfo.output_scanline * stride;
         jpeg_read_scanlines(&s->cinfo, &row, 1);
     }
     jpeg_finish_decompress(&s->cinfo);
@@ -98,13 +98,13 @@ bool runDecompress(DecompressState* s, const Bytes* bytes, DecodedJpeg* out) {
 
 } // namespace
 
-Bytes encodeJpeg(const RgbImage& image, int quality) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 3) {
+Bytes EncodeJpeg(const RgbImage& image, int quality) {
+    if (image.Width <= 0 || image.Height <= 0 ||
+        image.Pixels.size() != static_cast<std::size_t>(image.Width) * image.Height * 3) {
         throw JpegError("encodeJpeg: pixel buffer does not match the image size");
     }
     CompressState state;
-    const bool ok = runCompress(&state, &image, quality);
+    const bool ok = RunCompress(&state, &image, quality);
     jpeg_destroy_compress(&state.cinfo);
     Bytes result;
     if (ok) {
@@ -117,10 +117,10 @@ Bytes encodeJpeg(const RgbImage& image, int quality) {
     return result;
 }
 
-DecodedJpeg decodeJpeg(const Bytes& bytes) {
+DecodedJpeg DecodeJpeg(const Bytes& bytes) {
     DecompressState state;
     DecodedJpeg result;
-    const bool ok = runDecompress(&state, &bytes, &result);
+    const bool ok = RunDecompress(&state, &bytes, &result);
     jpeg_destroy_decompress(&state.cinfo);
     if (!ok) {
         throw JpegError(state.trap.message);

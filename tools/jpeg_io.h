@@ -13,9 +13,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Interleaved 8-bit RGB, rows top to bottom.
 struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Pixels;
 };
 
 // Any libjpeg failure, with libjpeg's own message text.
@@ -26,23 +26,23 @@ public:
 
 // Baseline JFIF, YCbCr 4:2:0, libjpeg's standard Huffman tables: the same input gives the same
 // bytes on every run.
-Bytes encodeJpeg(const RgbImage& image, int quality);
+Bytes EncodeJpeg(const RgbImage& image, int quality);
 
 struct SamplingFactor {
-    int horizontal = 0;
-    int vertical = 0;
+    int Horizontal = 0;
+    int Vertical = 0;
 };
 
 struct DecodedJpeg {
-    RgbImage image;
-    int components = 0;
-    bool progressive = false;
-    bool hasJfifMarker = false;
-    int jfifMajor = 0;
-    int jfifMinor = 0;
-    std::vector<SamplingFactor> sampling;
+    RgbImage Image;
+    int Components = 0;
+    bool Progressive = false;
+    bool HasJfifMarker = false;
+    int JfifMajor = 0;
+    int JfifMinor = 0;
+    std::vector<SamplingFactor> Sampling;
 };
 
-DecodedJpeg decodeJpeg(const Bytes& bytes);
+DecodedJpeg DecodeJpeg(const Bytes& bytes);
 
 } // namespace lunivar::imagegen

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const auto files = lunivar::imagegen::generateAll();
-        lunivar::imagegen::writeAll(argv[1], files);
+        const auto files = lunivar::imagegen::GenerateAll();
+        lunivar::imagegen::WriteAll(argv[1], files);
         std::cout << "wrote " << files.size() << " files under " << argv[1] << '\n';
     } catch (const std::exception& e) {
         std::cerr << "lunivar_imagegen: " << e.what() << '\n';

@@ -15,48 +15,48 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
 
 struct Vec3 {
-    double x = 0, y = 0, z = 0;
+    double X = 0, Y = 0, Z = 0;
 };
 
 Vec3 operator-(Vec3 a, Vec3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
+    return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
 }
 Vec3 operator*(double k, Vec3 a) {
-    return {k * a.x, k * a.y, k * a.z};
+    return {k * a.X, k * a.Y, k * a.Z};
 }
-double dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
+double Dot(Vec3 a, Vec3 b) {
+    return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
 }
-Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
 }
-Vec3 normalized(Vec3 a) {
-    return (1.0 / std::sqrt(dot(a, a))) * a;
+Vec3 Normalized(Vec3 a) {
+    return (1.0 / std::sqrt(Dot(a, a))) * a;
 }
 
 // Viewer frame: x to the right (lunar east, towards Mare Crisium), y north, z at the Earth.
 // Libration is ignored: the disc's centre is latitude 0, longitude 0.
-Vec3 fromSelenographic(double latDeg, double lonDeg) {
+Vec3 FromSelenographic(double latDeg, double lonDeg) {
     const double lat = latDeg * kDeg;
     const double lon = lonDeg * kDeg;
     return {std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)};
 }
 
-double angleBetween(Vec3 a, Vec3 b) {
-    return std::acos(std::clamp(dot(a, b), -1.0, 1.0));
+double AngleBetween(Vec3 a, Vec3 b) {
+    return std::acos(std::clamp(Dot(a, b), -1.0, 1.0));
 }
 
-double smoothstep(double edge0, double edge1, double x) {
+double Smoothstep(double edge0, double edge1, double x) {
     const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
     return t * t * (3.0 - 2.0 * t);
 }
 
-double mix(double a, double b, double t) {
+double Mix(double a, double b, double t) {
     return a + (b - a) * t;
 }
 
 // A fixed integer hash, so the surface is the same on every run and every machine.
-std::uint32_t hash(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t seed) {
+std::uint32_t Hash(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t seed) {
     std::uint32_t h = seed ^ 0x9e3779b9u;
     for (std::uint32_t v : {a, b, c}) {
         h ^= v * 0x85ebca6bu;
@@ -71,34 +71,34 @@ std::uint32_t hash(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint3
     return h;
 }
 
-double lattice(int ix, int iy, int iz, std::uint32_t seed) {
-    return hash(static_cast<std::uint32_t>(ix), static_cast<std::uint32_t>(iy),
+double Lattice(int ix, int iy, int iz, std::uint32_t seed) {
+    return Hash(static_cast<std::uint32_t>(ix), static_cast<std::uint32_t>(iy),
                 static_cast<std::uint32_t>(iz), seed) /
            4294967296.0;
 }
 
 // Value noise in [0, 1) on a unit lattice, smoothly interpolated.
-double valueNoise(Vec3 p, std::uint32_t seed) {
-    const double fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
+double ValueNoise(Vec3 p, std::uint32_t seed) {
+    const double fx = std::floor(p.X), fy = std::floor(p.Y), fz = std::floor(p.Z);
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy), iz = static_cast<int>(fz);
-    const double tx = smoothstep(0, 1, p.x - fx);
-    const double ty = smoothstep(0, 1, p.y - fy);
-    const double tz = smoothstep(0, 1, p.z - fz);
+    const double tx = Smoothstep(0, 1, p.X - fx);
+    const double ty = Smoothstep(0, 1, p.Y - fy);
+    const double tz = Smoothstep(0, 1, p.Z - fz);
     auto at = [&](int dx, int dy, int dz) {
-        return lattice(ix + dx, iy + dy, iz + dz, seed);
+        return Lattice(ix + dx, iy + dy, iz + dz, seed);
     };
-    const double x00 = mix(at(0, 0, 0), at(1, 0, 0), tx);
-    const double x10 = mix(at(0, 1, 0), at(1, 1, 0), tx);
-    const double x01 = mix(at(0, 0, 1), at(1, 0, 1), tx);
-    const double x11 = mix(at(0, 1, 1), at(1, 1, 1), tx);
-    return mix(mix(x00, x10, ty), mix(x01, x11, ty), tz);
+    const double x00 = Mix(at(0, 0, 0), at(1, 0, 0), tx);
+    const double x10 = Mix(at(0, 1, 0), at(1, 1, 0), tx);
+    const double x01 = Mix(at(0, 0, 1), at(1, 0, 1), tx);
+    const double x11 = Mix(at(0, 1, 1), at(1, 1, 1), tx);
+    return Mix(Mix(x00, x10, ty), Mix(x01, x11, ty), tz);
 }
 
 // Fractal noise in [0, 1): octaves of value noise, each twice as fine and half as strong.
-double fbm(Vec3 p, double frequency, int octaves, std::uint32_t seed) {
+double Fbm(Vec3 p, double frequency, int octaves, std::uint32_t seed) {
     double sum = 0, weight = 0.5, total = 0;
     for (int i = 0; i < octaves; ++i) {
-        sum += weight * valueNoise(frequency * p, seed + static_cast<std::uint32_t>(i));
+        sum += weight * ValueNoise(frequency * p, seed + static_cast<std::uint32_t>(i));
         total += weight;
         weight *= 0.5;
         frequency *= 2.0;
@@ -125,7 +125,7 @@ private:
 
 // A mare as a soft round patch; several patches make the irregular ones.
 struct MarePatch {
-    double lat, lon, radiusDeg;
+    double Lat, Lon, RadiusDeg;
 };
 
 // Approximate centres and sizes of the near side's maria (degrees).
@@ -175,20 +175,20 @@ constexpr std::array kMaria{
 };
 
 struct Crater {
-    Vec3 centre;
-    double radius;    // radians
-    double depth;     // height drop per radius; the slopes scale with it
-    double floorTone; // albedo factor of the floor (dark lava floors < 1)
-    double halo;      // extra brightness of fresh ejecta around the rim
-    double rays;      // strength of a ray system
-    std::uint32_t seed;
+    Vec3 Centre;
+    double Radius;    // radians
+    double Depth;     // height drop per radius; the slopes scale with it
+    double FloorTone; // albedo factor of the floor (dark lava floors < 1)
+    double Halo;      // extra brightness of fresh ejecta around the rim
+    double Rays;      // strength of a ray system
+    std::uint32_t Seed;
 };
 
-Crater named(double lat, double lon, double diameterKm, double floorTone, double halo, double rays,
+Crater Named(double lat, double lon, double diameterKm, double floorTone, double halo, double rays,
              std::uint32_t seed) {
-    constexpr double kmPerRadian = 1737.4;
-    return {fromSelenographic(lat, lon),
-            diameterKm / 2.0 / kmPerRadian,
+    constexpr double kKmPerRadian = 1737.4;
+    return {FromSelenographic(lat, lon),
+            diameterKm / 2.0 / kKmPerRadian,
             0.22,
             floorTone,
             halo,
@@ -196,30 +196,30 @@ Crater named(double lat, double lon, double diameterKm, double floorTone, double
             seed};
 }
 
-std::vector<Crater> craters() {
+std::vector<Crater> Craters() {
     std::vector<Crater> list{
-        named(-43.3, -11.2, 86, 1.05, 0.55, 0.55, 1), // Tycho
-        named(9.6, -20.1, 93, 1.0, 0.45, 0.35, 2),    // Copernicus
-        named(8.1, -38.0, 31, 1.1, 0.55, 0.25, 3),    // Kepler
-        named(23.7, -47.4, 40, 1.4, 0.9, 0.15, 4),    // Aristarchus
-        named(16.1, 46.8, 28, 1.2, 0.6, 0.2, 5),      // Proclus
-        named(51.6, -9.4, 101, 0.6, 0, 0, 6),         // Plato
-        named(-5.2, -68.6, 173, 0.55, 0, 0, 7),       // Grimaldi
-        named(29.7, -4.0, 83, 0.75, 0, 0, 8),         // Archimedes
-        named(-58.4, -14.4, 225, 0.95, 0, 0, 9),      // Clavius
-        named(-9.3, -1.9, 153, 0.9, 0, 0, 10),        // Ptolemaeus
-        named(-13.4, -3.2, 108, 0.95, 0, 0, 11),      // Alphonsus
-        named(-18.2, -1.9, 96, 1.0, 0, 0, 12),        // Arzachel
-        named(-11.4, 26.4, 100, 1.0, 0.15, 0, 13),    // Theophilus
-        named(-13.2, 24.0, 98, 1.0, 0, 0, 14),        // Cyrillus
-        named(-18.1, 23.4, 100, 1.0, 0, 0, 15),       // Catharina
-        named(-8.9, 61.0, 132, 1.0, 0.1, 0, 16),      // Langrenus
-        named(-25.3, 60.4, 177, 0.95, 0, 0, 17),      // Petavius
-        named(-50.0, -6.2, 194, 1.0, 0, 0, 18),       // Maginus
-        named(-49.5, -21.7, 157, 1.0, 0, 0, 19),      // Longomontanus
-        named(14.5, -11.3, 58, 1.0, 0.1, 0, 20),      // Eratosthenes
-        named(-17.6, -40.1, 110, 0.85, 0, 0, 21),     // Gassendi
-        named(46.7, 39.1, 90, 0.95, 0, 0, 22),        // Atlas
+        Named(-43.3, -11.2, 86, 1.05, 0.55, 0.55, 1), // Tycho
+        Named(9.6, -20.1, 93, 1.0, 0.45, 0.35, 2),    // Copernicus
+        Named(8.1, -38.0, 31, 1.1, 0.55, 0.25, 3),    // Kepler
+        Named(23.7, -47.4, 40, 1.4, 0.9, 0.15, 4),    // Aristarchus
+        Named(16.1, 46.8, 28, 1.2, 0.6, 0.2, 5),      // Proclus
+        Named(51.6, -9.4, 101, 0.6, 0, 0, 6),         // Plato
+        Named(-5.2, -68.6, 173, 0.55, 0, 0, 7),       // Grimaldi
+        Named(29.7, -4.0, 83, 0.75, 0, 0, 8),         // Archimedes
+        Named(-58.4, -14.4, 225, 0.95, 0, 0, 9),      // Clavius
+        Named(-9.3, -1.9, 153, 0.9, 0, 0, 10),        // Ptolemaeus
+        Named(-13.4, -3.2, 108, 0.95, 0, 0, 11),      // Alphonsus
+        Named(-18.2, -1.9, 96, 1.0, 0, 0, 12),        // Arzachel
+        Named(-11.4, 26.4, 100, 1.0, 0.15, 0, 13),    // Theophilus
+        Named(-13.2, 24.0, 98, 1.0, 0, 0, 14),        // Cyrillus
+        Named(-18.1, 23.4, 100, 1.0, 0, 0, 15),       // Catharina
+        Named(-8.9, 61.0, 132, 1.0, 0.1, 0, 16),      // Langrenus
+        Named(-25.3, 60.4, 177, 0.95, 0, 0, 17),      // Petavius
+        Named(-50.0, -6.2, 194, 1.0, 0, 0, 18),       // Maginus
+        Named(-49.5, -21.7, 157, 1.0, 0, 0, 19),      // Longomontanus
+        Named(14.5, -11.3, 58, 1.0, 0.1, 0, 20),      // Eratosthenes
+        Named(-17.6, -40.1, 110, 0.85, 0, 0, 21),     // Gassendi
+        Named(46.7, 39.1, 90, 0.95, 0, 0, 22),        // Atlas
     };
     // Unnamed craters: crowded in the highlands, scarcer on the younger maria (the caller
     // drops most of those that land on a mare).
@@ -241,72 +241,72 @@ std::vector<Crater> craters() {
     return list;
 }
 
-double mareCover(Vec3 p) {
+double MareCover(Vec3 p) {
     // Ragged shores: the patch edge moves with low-frequency noise.
-    const double ragged = fbm(p, 5.0, 4, 77) - 0.5;
+    const double ragged = Fbm(p, 5.0, 4, 77) - 0.5;
     double cover = 0;
     for (const MarePatch& m : kMaria) {
         const double t =
-            angleBetween(p, fromSelenographic(m.lat, m.lon)) / (m.radiusDeg * kDeg) + 0.9 * ragged;
-        cover = std::max(cover, 1.0 - smoothstep(0.7, 1.15, t));
+            AngleBetween(p, FromSelenographic(m.Lat, m.Lon)) / (m.RadiusDeg * kDeg) + 0.9 * ragged;
+        cover = std::max(cover, 1.0 - Smoothstep(0.7, 1.15, t));
     }
     return cover;
 }
 
 struct Surface {
-    double albedo;
-    Vec3 normal;
+    double Albedo;
+    Vec3 Normal;
 };
 
-Surface surfaceAt(Vec3 p, const std::vector<Crater>& list) {
-    const double mare = mareCover(p);
+Surface SurfaceAt(Vec3 p, const std::vector<Crater>& list) {
+    const double mare = MareCover(p);
     const double highland =
-        0.9 + 0.3 * (fbm(p, 4.0, 3, 11) - 0.5) + 0.22 * (fbm(p, 24.0, 2, 13) - 0.5);
+        0.9 + 0.3 * (Fbm(p, 4.0, 3, 11) - 0.5) + 0.22 * (Fbm(p, 24.0, 2, 13) - 0.5);
     const double lowland =
-        0.38 + 0.22 * (fbm(p, 5.0, 3, 17) - 0.5) + 0.08 * (fbm(p, 30.0, 2, 19) - 0.5);
-    double albedo = mix(highland, lowland, mare);
+        0.38 + 0.22 * (Fbm(p, 5.0, 3, 17) - 0.5) + 0.08 * (Fbm(p, 30.0, 2, 19) - 0.5);
+    double albedo = Mix(highland, lowland, mare);
     Vec3 normal = p;
 
     for (const Crater& c : list) {
-        const double d = angleBetween(p, c.centre);
-        const double reach = std::max(1.8 * c.radius, c.rays > 0 ? 14.0 * c.radius : 0.0);
+        const double d = AngleBetween(p, c.Centre);
+        const double reach = std::max(1.8 * c.Radius, c.Rays > 0 ? 14.0 * c.Radius : 0.0);
         if (d > reach) {
             continue;
         }
-        const double t = d / c.radius;
+        const double t = d / c.Radius;
         // Slope of a bowl with a raised rim, along the direction away from the centre.
         double slope = 0;
         if (t < 1.0) {
-            slope = 2.0 * c.depth * t;
-            albedo *= mix(c.floorTone, 1.0, t * t);
+            slope = 2.0 * c.Depth * t;
+            albedo *= Mix(c.FloorTone, 1.0, t * t);
         } else if (t < 1.6) {
-            slope = -c.depth * 0.9 * (1.6 - t) / 0.6;
+            slope = -c.Depth * 0.9 * (1.6 - t) / 0.6;
             albedo *= 1.0 + 0.06 * (1.6 - t) / 0.6;
         }
         if (slope != 0 && d > 1e-9) {
-            const Vec3 away = normalized(p - dot(p, c.centre) * c.centre);
+            const Vec3 away = Normalized(p - Dot(p, c.Centre) * c.Centre);
             normal = normal - slope * away;
         }
-        if (c.halo > 0) {
-            albedo *= 1.0 + c.halo * std::exp(-std::pow((t - 0.8) / 1.1, 2.0));
+        if (c.Halo > 0) {
+            albedo *= 1.0 + c.Halo * std::exp(-std::pow((t - 0.8) / 1.1, 2.0));
         }
-        if (c.rays > 0 && t > 1.0) {
+        if (c.Rays > 0 && t > 1.0) {
             // Narrow bright streaks at fixed bearings, fading with distance.
-            const Vec3 east = normalized(cross(Vec3{0, 1, 0}, c.centre));
-            const Vec3 north = cross(c.centre, east);
-            const double bearing = std::atan2(dot(p, north), dot(p, east));
+            const Vec3 east = Normalized(Cross(Vec3{0, 1, 0}, c.Centre));
+            const Vec3 north = Cross(c.Centre, east);
+            const double bearing = std::atan2(Dot(p, north), Dot(p, east));
             double streak = 0;
             for (std::uint32_t k = 0; k < 11; ++k) {
                 const double ray =
-                    2.0 * kPi * (k + lattice(static_cast<int>(k), 0, 0, c.seed)) / 11;
+                    2.0 * kPi * (k + Lattice(static_cast<int>(k), 0, 0, c.Seed)) / 11;
                 double gap = std::remainder(bearing - ray, 2.0 * kPi);
-                const double width = 0.05 + 0.05 * lattice(static_cast<int>(k), 1, 0, c.seed);
+                const double width = 0.05 + 0.05 * Lattice(static_cast<int>(k), 1, 0, c.Seed);
                 streak = std::max(streak, std::exp(-std::pow(gap / width, 2.0)));
             }
-            albedo *= 1.0 + c.rays * streak * std::exp(-(t - 1.0) / 5.0);
+            albedo *= 1.0 + c.Rays * streak * std::exp(-(t - 1.0) / 5.0);
         }
     }
-    return {albedo, normalized(normal)};
+    return {albedo, Normalized(normal)};
 }
 
 } // namespace
@@ -315,14 +315,14 @@ MoonRenderer::MoonRenderer(int size)
     : size_(size)
     , samplesPerPixel_(4) {
     const std::vector<Crater> list = [] {
-        std::vector<Crater> all = craters();
+        std::vector<Crater> all = Craters();
         std::vector<Crater> kept;
         Stream keep(0x6d617265ull);
         for (const Crater& c : all) {
             // Keep every named crater (seed < 100) and one in four unnamed ones on a mare.
-            const bool onMare = mareCover(c.centre) > 0.5;
+            const bool onMare = MareCover(c.Centre) > 0.5;
             const double draw = keep.next();
-            if (c.seed < 100 || !onMare || draw < 0.25) {
+            if (c.Seed < 100 || !onMare || draw < 0.25) {
                 kept.push_back(c);
             }
         }
@@ -346,8 +346,8 @@ MoonRenderer::MoonRenderer(int size)
                 continue;
             }
             const Vec3 p{x, y, std::sqrt(1.0 - r2)};
-            const Surface surf = surfaceAt(p, list);
-            s = {p.x, p.y, p.z, surf.normal.x, surf.normal.y, surf.normal.z, surf.albedo, true};
+            const Surface surf = SurfaceAt(p, list);
+            s = {p.X, p.Y, p.Z, surf.Normal.X, surf.Normal.Y, surf.Normal.Z, surf.Albedo, true};
         }
     }
 }
@@ -362,9 +362,9 @@ RgbImage MoonRenderer::render(double phase) const {
     // is full, i.e. at new moon.
     const double earthshine = 0.005 * (1.0 + std::cos(angle)) / 2.0;
 
-    constexpr std::array sunTint{1.0, 0.975, 0.93};
-    constexpr std::array earthTint{0.82, 0.9, 1.0};
-    constexpr double exposure = 0.82;
+    constexpr std::array kSunTint{1.0, 0.975, 0.93};
+    constexpr std::array kEarthTint{0.82, 0.9, 1.0};
+    constexpr double kExposure = 0.82;
 
     RgbImage image{size_, size_,
                    std::vector<std::uint8_t>(static_cast<std::size_t>(size_) * size_ * 3)};
@@ -377,29 +377,29 @@ RgbImage MoonRenderer::render(double phase) const {
                 for (int sx = 0; sx < n; ++sx) {
                     const Sample& s =
                         samples_[static_cast<std::size_t>(py * n + sy) * (size_ * n) + px * n + sx];
-                    if (!s.onDisc) {
+                    if (!s.OnDisc) {
                         continue;
                     }
                     double direct = 0;
                     // The smooth sphere decides light or shadow; crater slopes only shade.
-                    if (s.x * sun.x + s.y * sun.y + s.z * sun.z > 0) {
+                    if (s.X * sun.X + s.Y * sun.Y + s.Z * sun.Z > 0) {
                         const double mu0 =
-                            std::max(0.0, s.nx * sun.x + s.ny * sun.y + s.nz * sun.z);
-                        const double mu = std::max(0.05, s.nz);
+                            std::max(0.0, s.Nx * sun.X + s.Ny * sun.Y + s.Nz * sun.Z);
+                        const double mu = std::max(0.05, s.Nz);
                         // Mostly Lommel-Seeliger, as regolith scatters, plus some Lambert:
                         // the full disc darkens gently towards the limb.
-                        direct = s.albedo * (0.72 * 2.0 * mu0 / (mu0 + mu) + 0.28 * mu0);
+                        direct = s.Albedo * (0.72 * 2.0 * mu0 / (mu0 + mu) + 0.28 * mu0);
                     }
-                    const double ambient = s.albedo * earthshine * (0.4 + 0.6 * s.z);
+                    const double ambient = s.Albedo * earthshine * (0.4 + 0.6 * s.Z);
                     for (int c = 0; c < 3; ++c) {
-                        sum[c] += direct * sunTint[c] + ambient * earthTint[c];
+                        sum[c] += direct * kSunTint[c] + ambient * kEarthTint[c];
                     }
                 }
             }
             for (int c = 0; c < 3; ++c) {
-                const double linear = exposure * sum[c] * perPixel;
+                const double linear = kExposure * sum[c] * perPixel;
                 const double encoded = 255.0 * std::pow(std::clamp(linear, 0.0, 1.0), 1.0 / 2.0);
-                image.pixels[(static_cast<std::size_t>(py) * size_ + px) * 3 + c] =
+                image.Pixels[(static_cast<std::size_t>(py) * size_ + px) * 3 + c] =
                     static_cast<std::uint8_t>(std::lround(encoded));
             }
         }

@@ -20,10 +20,10 @@ public:
 
 private:
     struct Sample {
-        double x, y, z;    // the sphere's surface normal; z points at the viewer
-        double nx, ny, nz; // that normal tilted by crater slopes
-        double albedo;
-        bool onDisc;
+        double X, Y, Z;    // the sphere's surface normal; z points at the viewer
+        double Nx, Ny, Nz; // that normal tilted by crater slopes
+        double Albedo;
+        bool OnDisc;
     };
 
     int size_;

@@ -26,12 +26,12 @@ TAboutBox::TAboutBox(QWidget* parent)
     setFont(SansSerif());
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, Black);
+    p.setColor(QPalette::Window, kBlack);
     setPalette(p);
 
     Panel1 = new platform::Panel(this);
     Panel1->setGeometry(2, 3, 214, 193);
-    Panel1->setColor(Black);
+    Panel1->setColor(kBlack);
     Panel1->setBevels(platform::Panel::Bevel::Lowered, platform::Panel::Bevel::Raised, 1);
 
     ProgramIcon = new QLabel(Panel1);
@@ -42,10 +42,10 @@ TAboutBox::TAboutBox(QWidget* parent)
     const QFont sansSerif = SansSerif();
     const QFont arial = Arial();
     // The short lines are sized to their texts.
-    ProductName = CreateLabel(Panel1, ui::ProductName(), {48, 8, 0, 0}, sansSerif, White, Black);
-    Version = CreateLabel(Panel1, VersionText(), {48, 24, 0, 0}, sansSerif, White, Black);
+    ProductName = CreateLabel(Panel1, ui::ProductName(), {48, 8, 0, 0}, sansSerif, kWhite, kBlack);
+    Version = CreateLabel(Panel1, VersionText(), {48, 24, 0, 0}, sansSerif, kWhite, kBlack);
     Copyright = CreateLabel(Panel1, QStringLiteral("Written by the Lunivar developers"),
-                            {8, 48, 0, 0}, sansSerif, White, Black);
+                            {8, 48, 0, 0}, sansSerif, kWhite, kBlack);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setGeometry(2, 202, 214, 21);
@@ -57,10 +57,10 @@ TAboutBox::TAboutBox(QWidget* parent)
                            QStringLiteral("This simple tool shows the Julian Date, Day of Year and "
                                           "Moon Phase (good to about a half day) for user "
                                           "specified dates/times."),
-                           {8, 68, 201, 57}, arial, Aqua, Black);
+                           {8, 68, 201, 57}, arial, kAqua, kBlack);
     Label1 = CreateLabel(Panel1,
                          QStringLiteral("Daylight Saving Time calculated for US Time Zones only."),
-                         {8, 130, 201, 60}, arial, Aqua, Black);
+                         {8, 130, 201, 60}, arial, kAqua, kBlack);
     for (platform::Label* label : {ProductName, Version, Copyright, Comments, Label1})
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Comments->setWordWrap(true);

@@ -122,10 +122,10 @@ Request CommandLine::read(const QStringList& arguments) {
 MomentRequest CommandLine::momentRequest() const {
     MomentRequest request;
     if (parser_.isSet(QStringLiteral("local")))
-        request.local = parser_.value(QStringLiteral("local")).toStdString();
+        request.Local = parser_.value(QStringLiteral("local")).toStdString();
     if (parser_.isSet(QStringLiteral("utc")))
-        request.utc = parser_.value(QStringLiteral("utc")).toStdString();
-    request.json = parser_.isSet(QStringLiteral("json"));
+        request.UTC = parser_.value(QStringLiteral("utc")).toStdString();
+    request.Json = parser_.isSet(QStringLiteral("json"));
     return request;
 }
 
@@ -176,9 +176,9 @@ QStringList ArgumentsOf(int argc, const char* const* argv) {
 
 int Answer(const Reply& reply) {
     FdOutput out(STDOUT_FILENO);
-    out.text() = reply.out.toStdString();
-    WriteToStandardError(reply.err.toStdString());
-    return FinishOutput(out, reply.status);
+    out.text() = reply.Out.toStdString();
+    WriteToStandardError(reply.Err.toStdString());
+    return FinishOutput(out, reply.Status);
 }
 
 int AnswerWithoutWindow(const CommandLine& commandLine, Request request) {
@@ -189,7 +189,7 @@ int AnswerWithoutWindow(const CommandLine& commandLine, Request request) {
     const MomentRequest moment = commandLine.momentRequest();
     const std::string program = QCoreApplication::applicationName().toStdString();
     FdOutput out(STDOUT_FILENO);
-    const std::optional<std::string>& typed = moment.local ? moment.local : moment.utc;
+    const std::optional<std::string>& typed = moment.Local ? moment.Local : moment.UTC;
     if (!typed || *typed != kStandardInput) {
         std::string err;
         const int status = PrintMoment(moment, out.text(), err);
@@ -203,8 +203,8 @@ int AnswerWithoutWindow(const CommandLine& commandLine, Request request) {
     int status = 0;
     try {
         const StartUp startUp = ReadStartUp();
-        status = PrintMoments(startUp, moment.local ? PickerRole::LocalDate : PickerRole::UTCDate,
-                              moment.json, STDIN_FILENO, out, err);
+        status = PrintMoments(startUp, moment.Local ? PickerRole::LocalDate : PickerRole::UTCDate,
+                              moment.Json, STDIN_FILENO, out, err);
     } catch (const platform::EDateTimeError& error) {
         // The clock itself is beyond the pickers' range.
         err.text() += program + ": " + error.what() + ".\n";

@@ -29,9 +29,9 @@ inline constexpr int kUsageErrorStatus = 2;
 // A request answered without a window: what goes to standard output and to standard
 // error, and the exit status.
 struct Reply {
-    QString out;
-    QString err;
-    int status = 0;
+    QString Out;
+    QString Err;
+    int Status = 0;
 };
 
 class CommandLine {

@@ -15,14 +15,14 @@ namespace {
 
 // The pictures' names, made once: the command line names one for every moment.
 std::string_view MoonImagePathOf(std::int32_t index) {
-    static const std::array<std::string, PhaseCount> paths = [] {
-        std::array<std::string, PhaseCount> made;
-        for (std::int32_t i = 0; i < PhaseCount; ++i)
+    static const std::array<std::string, kPhaseCount> paths = [] {
+        std::array<std::string, kPhaseCount> made;
+        for (std::int32_t i = 0; i < kPhaseCount; ++i)
             made[static_cast<std::size_t>(i)] = MoonImageFileName(i);
         return made;
     }();
     // An index outside the model comes only from a value no picker holds.
-    if (index < 0 || index >= PhaseCount)
+    if (index < 0 || index >= kPhaseCount)
         return {};
     return paths[static_cast<std::size_t>(index)];
 }

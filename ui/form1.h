@@ -93,15 +93,15 @@ private:
     void bindEvents();
 
     // Steps the local date-time by an amount of days and runs the change cycle.
-    void StepLocalDateTime(long double amount);
+    void stepLocalDateTime(long double amount);
 
     // The change cycle for a new value of one picker: every picker, the indicator, both
     // bars and the display, or, when a value cannot be shown, nothing (EDateTimeError).
-    void RunChangeCycle(platform::DateTimePicker* Sender, TDateTime value);
+    void runChangeCycle(platform::DateTimePicker* Sender, TDateTime value);
     // Both bars back to 0, running the handler of one that was off 0.
-    void ResetStepBars();
+    void resetStepBars();
     // Both bars back to 0 without a step.
-    void RestStepBars();
+    void restStepBars();
 
     platform::RegionalSettings regional_;
     bool activated_ = false;

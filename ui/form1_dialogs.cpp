@@ -17,8 +17,9 @@ void TForm1::AboutLabelClick(QObject*) {
 void TForm1::LocalDateTimeGroupBoxDblClick(QObject*) {
     const TimeZoneRecord& zone = DisplayState.TimeZoneInfo;
     const std::string text =
-        "Time Zone Standard Name = " + platform::ToAnsi(ZoneNameOf(zone.StandardName)) + "\n\r" +
-        "Time Zone Daylight Name = " + platform::ToAnsi(ZoneNameOf(zone.DaylightName));
+        "Time Zone Standard Name = " + platform::ToLocaleEncoding(ZoneNameOf(zone.StandardName)) +
+        "\n\r" +
+        "Time Zone Daylight Name = " + platform::ToLocaleEncoding(ZoneNameOf(zone.DaylightName));
     platform::ShowMessage(QString::fromLocal8Bit(text));
 }
 

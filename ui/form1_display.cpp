@@ -22,7 +22,7 @@ DisplayValues DisplayInProgress;
 void TForm1::GetMoonPhase(QObject* Sender) {
     // The whole update is computed at once; the steps below assign it in their order.
     DisplayInProgress = ComputeDisplay(LocalDatePicker->dateTime(), UTCDatePicker->dateTime(),
-                                       DisplayState.MoonEpoch, regional_.decimal);
+                                       DisplayState.MoonEpoch, regional_.Decimal);
     DisplayState.DaysSinceEpoch = DisplayInProgress.DaysSinceEpoch;
     DisplayState.LunationFraction = DisplayInProgress.LunationFraction;
     UpdateDisplay(Sender);

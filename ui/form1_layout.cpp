@@ -81,7 +81,7 @@ TForm1::TForm1(QWidget* parent)
     setFont(SansSerif());
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, Fuchsia);
+    p.setColor(QPalette::Window, kFuchsia);
     setPalette(p);
 
     regional_ = platform::RegionalSettings::FromSystem();
@@ -136,17 +136,17 @@ void TForm1::createDayRow() {
 }
 
 void TForm1::createDisplay() {
-    DisplayPanel = CreatePanel(MainPanel, {4, 164, 197, 125}, Black);
+    DisplayPanel = CreatePanel(MainPanel, {4, 164, 197, 125}, kBlack);
     const QString basedOnUtc = QStringLiteral("Based on UTC");
     const QString basedOnLocal = QStringLiteral("Based on Local Time");
     JDTitleLabel = CreateLabel(DisplayPanel, QStringLiteral("Julian Date: "), {15, 23, 80, 13},
-                               Arial(true), Aqua, Black, basedOnUtc);
+                               Arial(true), kAqua, kBlack, basedOnUtc);
     DOYTitleLabel = CreateLabel(DisplayPanel, QStringLiteral("Day Of Year:"), {14, 63, 80, 13},
-                                Arial(true), Aqua, Black, basedOnLocal);
+                                Arial(true), kAqua, kBlack, basedOnLocal);
     JDValueLabel = CreateLabel(DisplayPanel, QStringLiteral("JDValueLabel"), {15, 39, 80, 13},
-                               Arial(true), White, Black, basedOnUtc);
+                               Arial(true), kWhite, kBlack, basedOnUtc);
     DOYValueLabel = CreateLabel(DisplayPanel, QStringLiteral("DOY"), {29, 79, 50, 13}, Arial(true),
-                                White, Black, basedOnLocal);
+                                kWhite, kBlack, basedOnLocal);
 
     MoonImage = new platform::PictureBox(DisplayPanel);
     MoonImage->setGeometry(92, 5, 100, 100);
@@ -158,9 +158,9 @@ void TForm1::createDisplay() {
 
     // Opaque and created after the picture: it hides the picture's bottom 8 rows.
     PhaseLabel = CreateLabel(DisplayPanel, QStringLiteral("Phase"), {100, 97, 93, 13},
-                             ArialNarrowBold(), Aqua, Black, QStringLiteral("Percent of Cycle"));
+                             ArialNarrowBold(), kAqua, kBlack, QStringLiteral("Percent of Cycle"));
     AboutLabel = CreateLabel(DisplayPanel, QStringLiteral("About"), {10, 105, 30, 15},
-                             ArialNarrowBold(9), Red, Black);
+                             ArialNarrowBold(9), kRed, kBlack);
     AboutLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
@@ -220,7 +220,7 @@ void TForm1::bindEvents() {
     // through Qt's frames.
     const auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)(QObject*)) {
         connect(sender, signal, this,
-                Application::guarded([this, sender, handler] { (this->*handler)(sender); }));
+                Application::Guarded([this, sender, handler] { (this->*handler)(sender); }));
     };
     for (DateTimePicker* picker : {UTCDatePicker, UTCTimePicker, LocalDatePicker, LocalTimePicker})
         bind(picker, &DateTimePicker::changed, &TForm1::DateTimeChange);
@@ -247,7 +247,7 @@ bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true; // once per run, also when the handler fails
         UTCDatePicker->setFocus(Qt::ActiveWindowFocusReason);
-        platform::Application::guarded([this] { FormActivate(this); })();
+        platform::Application::Guarded([this] { FormActivate(this); })();
     }
     return handled;
 }

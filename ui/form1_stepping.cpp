@@ -10,26 +10,26 @@
 
 namespace lunivar::ui {
 
-void TForm1::StepLocalDateTime(long double amount) {
+void TForm1::stepLocalDateTime(long double amount) {
     const TDateTime stepped =
         static_cast<double>(static_cast<long double>(LocalDatePicker->dateTime()) + amount);
-    RunChangeCycle(LocalDatePicker, stepped);
+    runChangeCycle(LocalDatePicker, stepped);
 }
 
 void TForm1::DayScrollBarChange(QObject*) {
-    StepLocalDateTime(SignOf(DayScrollBar->value()));
+    stepLocalDateTime(SignOf(DayScrollBar->value()));
 }
 
 void TForm1::MoonScrollBarChange(QObject*) {
-    StepLocalDateTime(SignOf(MoonScrollBar->value()) * SynodicStep);
+    stepLocalDateTime(SignOf(MoonScrollBar->value()) * SynodicStep);
 }
 
 void TForm1::NewMoonButtonClick(QObject*) {
-    StepLocalDateTime(NewMoonOffset(DisplayState.LunationFraction));
+    stepLocalDateTime(NewMoonOffset(DisplayState.LunationFraction));
 }
 
 void TForm1::FullMoonButtonClick(QObject*) {
-    StepLocalDateTime(FullMoonOffset(DisplayState.LunationFraction));
+    stepLocalDateTime(FullMoonOffset(DisplayState.LunationFraction));
 }
 
 } // namespace lunivar::ui

@@ -24,7 +24,7 @@ namespace lunivar::ui {
 void TForm1::FormActivate(QObject* Sender) {
     DisplayState.TimeZoneInfo = platform::ReadZoneRecord();
     DisplayState.IsUSTimeZone =
-        IsUSZone(platform::ToAnsi(ZoneNameOf(DisplayState.TimeZoneInfo.StandardName)));
+        IsUSZone(platform::ToLocaleEncoding(ZoneNameOf(DisplayState.TimeZoneInfo.StandardName)));
     DSTLabel->setVisible(DisplayState.IsUSTimeZone);
     DisplayState.BiasDays = MinutesToDays(DisplayState.TimeZoneInfo.Bias);
     DisplayState.DaylightBiasDays = MinutesToDays(DisplayState.TimeZoneInfo.DaylightBias);
@@ -35,7 +35,7 @@ void TForm1::FormActivate(QObject* Sender) {
 void TForm1::NowButtonClick(QObject*) {
     DisplayState.CalendarFields = DecodeMoment(CurrentLocalTime());
     const TMomentFields& f = DisplayState.CalendarFields;
-    RunChangeCycle(LocalDatePicker, EncodeMoment(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second,
+    runChangeCycle(LocalDatePicker, EncodeMoment(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second,
                                                  f.MilliSecond, regional_.separators()));
 }
 
@@ -50,14 +50,14 @@ void TForm1::DateTimeChange(QObject* Sender) {
     if (!picker)
         return;
     try {
-        RunChangeCycle(picker, picker->dateTime());
+        runChangeCycle(picker, picker->dateTime());
     } catch (const platform::EDateTimeError&) {
         picker->revert(); // the edit that could not be carried through
         throw;
     }
 }
 
-void TForm1::RunChangeCycle(platform::DateTimePicker* Sender, TDateTime value) {
+void TForm1::runChangeCycle(platform::DateTimePicker* Sender, TDateTime value) {
     const std::pair<platform::DateTimePicker*, PickerRole> roles[] = {
         {LocalDatePicker, PickerRole::LocalDate},
         {LocalTimePicker, PickerRole::LocalTime},
@@ -77,7 +77,7 @@ void TForm1::RunChangeCycle(platform::DateTimePicker* Sender, TDateTime value) {
                                 {DisplayState.BiasDays, DisplayState.DaylightBiasDays},
                                 DisplayState.DSTOffsetDays);
     } catch (const platform::EDateTimeError&) {
-        RestStepBars();
+        restStepBars();
         throw;
     }
     LocalDatePicker->setDateTime(outcome.Local);
@@ -85,14 +85,14 @@ void TForm1::RunChangeCycle(platform::DateTimePicker* Sender, TDateTime value) {
     CheckDSTOffset(outcome);
     UTCDatePicker->setDateTime(outcome.UTC);
     UTCTimePicker->setDateTime(outcome.UTC);
-    ResetStepBars();
+    resetStepBars();
     GetMoonPhase(Sender);
 }
 
-void TForm1::ResetStepBars() {
+void TForm1::resetStepBars() {
     const bool dayMoved = DayScrollBar->value() != 0;
     const bool moonMoved = MoonScrollBar->value() != 0;
-    RestStepBars();
+    restStepBars();
     // The bar the user has just moved (one at most) steps once more, by nothing: a second
     // whole cycle before this one goes on. Called here rather than through the bar's
     // signal, so that a failure in it leaves through our own frames only.
@@ -102,7 +102,7 @@ void TForm1::ResetStepBars() {
         MoonScrollBarChange(MoonScrollBar);
 }
 
-void TForm1::RestStepBars() {
+void TForm1::restStepBars() {
     for (platform::StepBar* bar : {DayScrollBar, MoonScrollBar}) {
         const QSignalBlocker quiet(bar);
         bar->setValue(0);

@@ -16,11 +16,11 @@ class Label;
 
 namespace lunivar::ui::look {
 
-inline const QColor Fuchsia(255, 0, 255);
-inline const QColor Aqua(0, 255, 255);
-inline const QColor Red(255, 0, 0);
-inline const QColor White(255, 255, 255);
-inline const QColor Black(0, 0, 0);
+inline const QColor kFuchsia(255, 0, 255);
+inline const QColor kAqua(0, 255, 255);
+inline const QColor kRed(255, 0, 0);
+inline const QColor kWhite(255, 255, 255);
+inline const QColor kBlack(0, 0, 0);
 
 // Sizes in pixels at 96 dpi: Qt scales them with the screen's device pixel ratio.
 inline QFont PixelFont(const QString& family, int pixelSize, bool bold) {

@@ -25,8 +25,8 @@ int main(int argc, char* argv[]) {
     lunivar::ui::WindowSystemCheck windowSystem(commandLine);
     lunivar::platform::Application app(argc, argv);
     windowSystem.done();
-    lunivar::platform::Application::setTitle(lunivar::ui::ProgramTitle());
-    lunivar::platform::Application::setProgramIcon(QIcon(QStringLiteral(":/lunivar.png")));
+    lunivar::platform::Application::SetTitle(lunivar::ui::ProgramTitle());
+    lunivar::platform::Application::SetProgramIcon(QIcon(QStringLiteral(":/lunivar.png")));
     // Wayland has no window icons: the desktop finds the launcher, and its icon, by this id.
     lunivar::platform::Application::setDesktopFileName(QStringLiteral("org.lunivar.Lunivar"));
 

@@ -170,10 +170,10 @@ public:
             } else if (c == '\t') {
                 this->text("\\t");
             } else if (byte < 0x20) {
-                constexpr char hex[] = "0123456789abcdef";
+                constexpr char kHexDigits[] = "0123456789abcdef";
                 this->text("\\u00");
-                character(hex[byte >> 4]);
-                character(hex[byte & 0xf]);
+                character(kHexDigits[byte >> 4]);
+                character(kHexDigits[byte & 0xf]);
             } else {
                 character(c);
             }
@@ -235,11 +235,11 @@ StartUp ReadStartUp() {
     StartUp startUp;
     // The first activation: the zone record, then "Today / Now" with no offset in force.
     const TimeZoneRecord record = platform::ReadZoneRecord();
-    startUp.USZone = IsUSZone(platform::ToAnsi(ZoneNameOf(record.StandardName)));
+    startUp.USZone = IsUSZone(platform::ToLocaleEncoding(ZoneNameOf(record.StandardName)));
     startUp.Zone = {MinutesToDays(record.Bias), MinutesToDays(record.DaylightBias)};
     // The clock's value is already EncodeMoment of its fields, as "Today / Now" assigns it.
     startUp.Now = ComputeChange(PickerRole::LocalDate, CurrentLocalTime(), startUp.Zone, 0.0);
-    startUp.Decimal = platform::RegionalSettings::FromSystem().decimal;
+    startUp.Decimal = platform::RegionalSettings::FromSystem().Decimal;
     return startUp;
 }
 
@@ -261,11 +261,11 @@ MomentReport ReportMoment(const StartUp& startUp, PickerRole changed,
 MomentReport ReportMoment(const MomentRequest& request) {
     // Parsed first: a bad text is the user's mistake whatever the moment.
     std::optional<TDateTime> typed;
-    if (request.local)
-        typed = ParseMomentText(*request.local);
-    else if (request.utc)
-        typed = ParseMomentText(*request.utc);
-    return ReportMoment(ReadStartUp(), request.utc ? PickerRole::UTCDate : PickerRole::LocalDate,
+    if (request.Local)
+        typed = ParseMomentText(*request.Local);
+    else if (request.UTC)
+        typed = ParseMomentText(*request.UTC);
+    return ReportMoment(ReadStartUp(), request.UTC ? PickerRole::UTCDate : PickerRole::LocalDate,
                         typed);
 }
 
@@ -361,13 +361,13 @@ void AppendRowFailure(std::string& out, std::string_view message) {
 int PrintMoment(const MomentRequest& request, std::string& out, std::string& err) {
     try {
         const MomentReport report = ReportMoment(request);
-        if (request.json)
+        if (request.Json)
             AppendJsonLine(out, report);
         else
             AppendLines(out, report);
         return 0;
     } catch (const EMomentText& error) {
-        err += request.local ? "--local: " : "--utc: ";
+        err += request.Local ? "--local: " : "--utc: ";
         err += error.what();
         err += '\n';
         return kBadTextStatus;

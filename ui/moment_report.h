@@ -20,9 +20,9 @@ namespace lunivar::ui {
 // The moment to show: the current time, as at start-up, or a text (UTF-8) typed into the
 // local or the UTC pickers right after start-up; "-" reads such texts from standard input.
 struct MomentRequest {
-    std::optional<std::string> local;
-    std::optional<std::string> utc;
-    bool json = false;
+    std::optional<std::string> Local;
+    std::optional<std::string> UTC;
+    bool Json = false;
 };
 
 // The text that asks for moments from standard input instead of one on the command line.

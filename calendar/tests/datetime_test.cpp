@@ -148,7 +148,7 @@ TEST(DecodeMoment, RoundTripsEveryDayAndAgreesWithChrono) {
     std::mt19937_64 random(20011);
     std::uniform_int_distribution<std::int64_t> millisecondOfDay(0, 86399999);
     const sys_days dayZero = sys_days{1899y / December / 30};
-    for (std::int32_t d = FirstDayNumber; d <= LastDayNumber; ++d) {
+    for (std::int32_t d = kFirstDayNumber; d <= kLastDayNumber; ++d) {
         const year_month_day ymd{dayZero + days{d}};
         const auto y = static_cast<std::uint16_t>(int{ymd.year()});
         const auto m = static_cast<std::uint16_t>(unsigned{ymd.month()});
@@ -188,7 +188,7 @@ TEST(JulianDateOf, AgreesWithTheJulianDayNumberOfTheDate) {
 
     EXPECT_EQ(JulianDayNumber(1899, 12, 30), 2415019);
     std::mt19937_64 random(2415019);
-    std::uniform_int_distribution<std::int32_t> dayNumber(FirstDayNumber, LastDayNumber);
+    std::uniform_int_distribution<std::int32_t> dayNumber(kFirstDayNumber, kLastDayNumber);
     std::uniform_real_distribution<double> timeOfDay(0.0, 1.0);
     for (int i = 0; i < 200000; ++i) {
         const double v = dayNumber(random) + timeOfDay(random);
@@ -277,7 +277,7 @@ TEST(DayOfYearOf, CountsFromTheLastDayOfThePrecedingYear) {
 
 // The ordinal counted directly is the difference of the two encodings, on every day.
 TEST(DayOfYearOf, IsTheDifferenceOfTwoEncodingsOnEveryDay) {
-    for (std::int32_t day = FirstDayNumber + 365; day <= LastDayNumber; ++day) {
+    for (std::int32_t day = kFirstDayNumber + 365; day <= kLastDayNumber; ++day) {
         const TDateFields d = DecodeCalendarDate(day);
         ASSERT_EQ(DayOfYearOf(d),
                   static_cast<std::int32_t>(EncodeCalendarDate(d.Year, d.Month, d.Day) -

@@ -28,9 +28,9 @@ Application& App() {
 class ErrorCapture : public testing::Test {
 protected:
     void SetUp() override {
-        Application::setErrorPresenter([this](const QString& text) { shown.append(text); });
+        Application::SetErrorPresenter([this](const QString& text) { shown.append(text); });
     }
-    void TearDown() override { Application::setErrorPresenter({}); }
+    void TearDown() override { Application::SetErrorPresenter({}); }
 
     QStringList shown;
 };
@@ -52,21 +52,21 @@ TEST(ErrorBoxText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Application::errorBoxText(QString::fromUtf8(c.message)),
+        EXPECT_EQ(Application::ErrorBoxText(QString::fromUtf8(c.message)),
                   QString::fromUtf8(c.text))
             << c.message;
 }
 
 TEST(ApplicationObject, CarriesTheTitle) {
-    Application::setTitle(QStringLiteral("Lunivar V2.0"));
-    EXPECT_EQ(Application::title(), QStringLiteral("Lunivar V2.0"));
+    Application::SetTitle(QStringLiteral("Lunivar V2.0"));
+    EXPECT_EQ(Application::Title(), QStringLiteral("Lunivar V2.0"));
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Lunivar V2.0"));
 }
 
 TEST_F(ErrorCapture, AGuardedHandlerShowsItsExceptionAndTheLoopGoesOn) {
     QPushButton button(QStringLiteral("Go"));
     int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, &button, Application::guarded([&clicks] {
+    QObject::connect(&button, &QPushButton::clicked, &button, Application::Guarded([&clicks] {
         if (++clicks == 1)
             throw std::runtime_error("Stream read error");
     }));
@@ -137,8 +137,8 @@ TEST_F(ErrorCapture, AnExplicitMouseGrabIsReleased) {
 }
 
 TEST(ErrorBox, IsACriticalBoxWithTheTitleAndOneOk) {
-    Application::setErrorPresenter({});
-    Application::setTitle(QStringLiteral("Lunivar V2.0"));
+    Application::SetErrorPresenter({});
+    Application::SetTitle(QStringLiteral("Lunivar V2.0"));
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;

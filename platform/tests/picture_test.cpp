@@ -91,7 +91,7 @@ protected:
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
-    QImage Shown() { return box.grab().toImage(); }
+    QImage shownPicture() { return box.grab().toImage(); }
 
     QTemporaryDir directory;
     QString previous;
@@ -226,7 +226,7 @@ TEST_F(PictureTest, HeaderFactsAndAnyCaseOfTheExtension) {
 TEST_F(PictureTest, DrawnAtNaturalSizeFromTheTopLeftAndCut) {
     Write("images/wide.jpg", Encode(TwoColours(120, 80, Qt::red, Qt::blue)));
     box.loadFromFile("images\\wide.jpg");
-    const QImage shown = Shown();
+    const QImage shown = shownPicture();
     EXPECT_TRUE(Near(shown.pixelColor(10, 10), Qt::red));
     EXPECT_TRUE(Near(shown.pixelColor(50, 70), Qt::red));
     EXPECT_TRUE(Near(shown.pixelColor(90, 10), Qt::blue)); // column 90 of 120: not squeezed
@@ -238,7 +238,7 @@ TEST_F(PictureTest, DrawnAtNaturalSizeFromTheTopLeftAndCut) {
 TEST_F(PictureTest, ASmallPictureSitsTopLeftOnBlack) {
     Write("images/small.jpg", Encode(Plain(40, 30, Qt::green)));
     box.loadFromFile("images\\small.jpg");
-    const QImage shown = Shown();
+    const QImage shown = shownPicture();
     EXPECT_TRUE(Near(shown.pixelColor(5, 5), Qt::green));
     EXPECT_TRUE(Near(shown.pixelColor(39, 29), Qt::green));
     EXPECT_EQ(shown.pixelColor(40, 5), QColor(Qt::black));
@@ -251,12 +251,12 @@ TEST_F(PictureTest, GreyAndCmykPicturesDrawInTheirColours) {
     Write("images/cmyk.jpg",
           Encode(Plain(16, 16, QColor(200, 40, 90)), Coding::Baseline, Colour::Cmyk));
     box.loadFromFile("images\\grey.jpg");
-    QColor seen = Shown().pixelColor(8, 8);
+    QColor seen = shownPicture().pixelColor(8, 8);
     EXPECT_TRUE(Near(seen, grey));
     EXPECT_EQ(seen.red(), seen.green());
     EXPECT_EQ(seen.green(), seen.blue());
     box.loadFromFile("images\\cmyk.jpg");
-    EXPECT_TRUE(Near(Shown().pixelColor(8, 8), QColor(200, 40, 90)));
+    EXPECT_TRUE(Near(shownPicture().pixelColor(8, 8), QColor(200, 40, 90)));
 }
 
 // A refusal, for any reason, leaves the picture shown before, and says so.
@@ -284,7 +284,7 @@ TEST_F(PictureTest, AFailedLoadKeepsThePreviousPicture) {
             EXPECT_EQ(error.what(), c.message);
         }
         EXPECT_EQ(box.picture(), before) << c.path;
-        EXPECT_TRUE(Near(Shown().pixelColor(50, 50), Qt::red)) << c.path;
+        EXPECT_TRUE(Near(shownPicture().pixelColor(50, 50), Qt::red)) << c.path;
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(PictureTest, AHeaderClaimingALargerSizeDecodesOnlyTheBox) {
     box.loadFromFile("images\\large.jpg");
     EXPECT_EQ(box.picture()->width(), 2000);
     EXPECT_EQ(box.picture()->height(), 2000);
-    const QImage shown = Shown();
+    const QImage shown = shownPicture();
     EXPECT_TRUE(Near(shown.pixelColor(2, 2), Qt::red));
     EXPECT_TRUE(Near(shown.pixelColor(90, 90), QColor(128, 128, 128))); // decoded, not black
     EXPECT_EQ(box.picture()->visiblePart().size(), QSize(100, 100));
@@ -394,7 +394,7 @@ TEST_F(PictureTest, DamagedDataDrawsWhatDecodedAndNeverThrows) {
     const QByteArray good = Encode(TwoColours(64, 64, Qt::red, Qt::blue));
     // Keep the header and a few bytes of the scan: the top-left corner still decodes.
     box.setPicture(JpegPicture::LoadFromMemory(good.left(StartOfScan(good) + 40), kBox));
-    const QImage shown = Shown();
+    const QImage shown = shownPicture();
     EXPECT_TRUE(Near(shown.pixelColor(1, 1), Qt::red));
     EXPECT_EQ(shown.pixelColor(80, 80), QColor(Qt::black)); // outside the 64 x 64 picture
 }

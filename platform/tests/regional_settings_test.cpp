@@ -48,28 +48,28 @@ TEST(RegionalSettings, ReadsTheLocalesSeparators) {
     for (const auto& c : cases) {
         const RegionalSettings s =
             RegionalSettings::FromLocale(QLocale(QString::fromUtf8(c.locale)));
-        EXPECT_EQ(s.decimal, c.decimal) << c.locale;
-        EXPECT_EQ(s.date, c.date) << c.locale;
-        EXPECT_EQ(s.time, c.time) << c.locale;
+        EXPECT_EQ(s.Decimal, c.decimal) << c.locale;
+        EXPECT_EQ(s.Date, c.date) << c.locale;
+        EXPECT_EQ(s.Time, c.time) << c.locale;
     }
 }
 
 TEST(RegionalSettings, ViewForTheCoreShowsTheHeldTexts) {
     RegionalSettings s;
-    s.decimal = ",";
-    s.date = ".";
+    s.Decimal = ",";
+    s.Date = ".";
     const Separators view = s.separators();
-    EXPECT_EQ(view.decimal, ",");
-    EXPECT_EQ(view.date, ".");
-    EXPECT_EQ(view.time, ":");
+    EXPECT_EQ(view.Decimal, ",");
+    EXPECT_EQ(view.Date, ".");
+    EXPECT_EQ(view.Time, ":");
 }
 
 // Run with LC_ALL=de_DE.UTF-8.
 TEST(UserLocale, SeparatorsFollowTheEnvironment) {
     const RegionalSettings s = RegionalSettings::FromSystem();
-    EXPECT_EQ(s.decimal, ",");
-    EXPECT_EQ(s.date, ".");
-    EXPECT_EQ(s.time, ":");
+    EXPECT_EQ(s.Decimal, ",");
+    EXPECT_EQ(s.Date, ".");
+    EXPECT_EQ(s.Time, ":");
 }
 
 } // namespace

@@ -64,11 +64,11 @@ TEST(HostZone, RecordDescribesTheZoneNamedByTZ) {
     EXPECT_EQ(record.Bias, expected->bias);
     EXPECT_EQ(record.DaylightBias, expected->daylightBias);
     EXPECT_TRUE(ZoneNameOf(record.StandardName) == expected->standardName)
-        << ToAnsi(ZoneNameOf(record.StandardName));
+        << ToLocaleEncoding(ZoneNameOf(record.StandardName));
     EXPECT_TRUE(ZoneNameOf(record.DaylightName) == expected->daylightName)
-        << ToAnsi(ZoneNameOf(record.DaylightName));
+        << ToLocaleEncoding(ZoneNameOf(record.DaylightName));
     // What the window does with the name: the US test on its 8-bit form.
-    EXPECT_EQ(IsUSZone(ToAnsi(ZoneNameOf(record.StandardName))),
+    EXPECT_EQ(IsUSZone(ToLocaleEncoding(ZoneNameOf(record.StandardName))),
               expected->standardName == u"Eastern Standard Time" ||
                   expected->standardName == u"Hawaiian Standard Time");
     // The fields the program does not use stay zero.
@@ -117,13 +117,13 @@ TEST(HostZone, UnsetIsTheSystemZoneByName) {
     if (error)
         GTEST_SKIP() << "/etc/localtime is not a link to a named zone";
     const std::string target = link.string();
-    constexpr std::string_view zoneinfo = "zoneinfo/";
-    const std::size_t folder = target.find(zoneinfo);
+    constexpr std::string_view kZoneFolder = "zoneinfo/";
+    const std::size_t folder = target.find(kZoneFolder);
     if (folder == std::string::npos)
         GTEST_SKIP() << "/etc/localtime points outside zoneinfo: " << target;
 
     const TimeZoneRecord unset = ReadZoneRecord();
-    ASSERT_EQ(setenv("TZ", target.substr(folder + zoneinfo.size()).c_str(), 1), 0);
+    ASSERT_EQ(setenv("TZ", target.substr(folder + kZoneFolder.size()).c_str(), 1), 0);
     const TimeZoneRecord named = ReadZoneRecord();
     unsetenv("TZ");
     EXPECT_EQ(unset.Bias, named.Bias);
@@ -144,11 +144,11 @@ TEST(CopyZoneName, KeepsAtMost32UnitsAndEndsShorterNamesWithNul) {
                  {std::u16string_view(long40).substr(0, 32), 32},
                  {long40, 32}};
     for (const auto& c : cases) {
-        char16_t field[ZoneNameLength];
+        char16_t field[kZoneNameLength];
         std::fill(std::begin(field), std::end(field), u'#');
         CopyZoneName(c.name, field);
         EXPECT_EQ(ZoneNameOf(field), c.name.substr(0, c.kept));
-        for (std::size_t i = c.kept; i < ZoneNameLength; ++i)
+        for (std::size_t i = c.kept; i < kZoneNameLength; ++i)
             EXPECT_EQ(field[i], u'\0') << "unit " << i << " of a " << c.name.size() << "-unit name";
     }
 }
@@ -164,7 +164,7 @@ TEST_F(CodeSet, AsciiLocaleTurnsEachMissingCharacterIntoAQuestionMark) {
     use("C");
     const struct {
         std::u16string_view text;
-        const char* ansi;
+        const char* encoded;
     } cases[] = {
         {u"Eastern Standard Time", "Eastern Standard Time"},
         {u"", ""},
@@ -173,13 +173,13 @@ TEST_F(CodeSet, AsciiLocaleTurnsEachMissingCharacterIntoAQuestionMark) {
         {u"a\u00e9\u00e8b", "a??b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ToAnsi(c.text), c.ansi);
+        EXPECT_EQ(ToLocaleEncoding(c.text), c.encoded);
 }
 
 TEST_F(CodeSet, Utf8LocaleKeepsEveryCharacter) {
     use("C.UTF-8");
-    EXPECT_EQ(ToAnsi(u"Z\u00fcrich"), "Z\xc3\xbcrich");
-    EXPECT_EQ(ToAnsi(u"\U0001F315"), "\xf0\x9f\x8c\x95");
+    EXPECT_EQ(ToLocaleEncoding(u"Z\u00fcrich"), "Z\xc3\xbcrich");
+    EXPECT_EQ(ToLocaleEncoding(u"\U0001F315"), "\xf0\x9f\x8c\x95");
 }
 
 } // namespace

@@ -28,12 +28,12 @@ namespace {
 
 using lunivar::imagegen::Bytes;
 using lunivar::imagegen::DecodedJpeg;
-using lunivar::imagegen::decodeJpeg;
+using lunivar::imagegen::DecodeJpeg;
 using lunivar::imagegen::RgbImage;
 
 const std::filesystem::path kSourceDir{LUNIVAR_SOURCE_DIR};
 
-Bytes readFile(const std::filesystem::path& path) {
+Bytes ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ADD_FAILURE() << "cannot open " << path;
@@ -42,27 +42,27 @@ Bytes readFile(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::filesystem::path phasePath(int k) {
+std::filesystem::path PhasePath(int k) {
     return kSourceDir / "images" / ("moonphase" + std::to_string(k) + ".jpg");
 }
 
-DecodedJpeg decodePhase(int k) {
-    return decodeJpeg(readFile(phasePath(k)));
+DecodedJpeg DecodePhase(int k) {
+    return DecodeJpeg(ReadFile(PhasePath(k)));
 }
 
-double luma(const RgbImage& image, int x, int y) {
-    const auto* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 3];
+double Luma(const RgbImage& image, int x, int y) {
+    const auto* p = &image.Pixels[(static_cast<std::size_t>(y) * image.Width + x) * 3];
     return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
 }
 
-double meanLuma(const RgbImage& image, int x0, int x1) {
+double MeanLuma(const RgbImage& image, int x0, int x1) {
     double sum = 0;
-    for (int y = 0; y < image.height; ++y) {
+    for (int y = 0; y < image.Height; ++y) {
         for (int x = x0; x < x1; ++x) {
-            sum += luma(image, x, y);
+            sum += Luma(image, x, y);
         }
     }
-    return sum / ((x1 - x0) * image.height);
+    return sum / ((x1 - x0) * image.Height);
 }
 
 // The libraries that encoded the committed pictures: libjpeg-turbo the JPEGs; Qt's PNG
@@ -73,11 +73,11 @@ constexpr std::string_view kQtMadeWith = "6.4.2";
 constexpr std::string_view kPngMadeWith = "1.6.39";
 constexpr std::string_view kZlibMadeWith = "1.2.13";
 
-bool isJpeg(const std::filesystem::path& path) {
+bool IsJpeg(const std::filesystem::path& path) {
     return path.extension() == ".jpg";
 }
 
-QImage loadImage(const Bytes& bytes) {
+QImage LoadImage(const Bytes& bytes) {
     QImage image;
     image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
     return image;
@@ -87,45 +87,45 @@ TEST(ImageGenerator, RegeneratesTheCommittedPictures) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::filesystem::path root{dir.path().toStdString()};
-    const auto files = lunivar::imagegen::generateAll();
-    lunivar::imagegen::writeAll(root, files);
+    const auto files = lunivar::imagegen::GenerateAll();
+    lunivar::imagegen::WriteAll(root, files);
 
     ASSERT_EQ(files.size(), 61u);
     for (const auto& file : files) {
-        SCOPED_TRACE(file.relativePath.string());
-        const Bytes written = readFile(root / file.relativePath);
-        EXPECT_EQ(written, file.bytes);
-        const Bytes committed = readFile(kSourceDir / file.relativePath);
-        if (isJpeg(file.relativePath)) {
-            const DecodedJpeg made = decodeJpeg(file.bytes);
-            const DecodedJpeg kept = decodeJpeg(committed);
-            EXPECT_EQ(made.image.width, kept.image.width);
-            EXPECT_EQ(made.image.height, kept.image.height);
-            EXPECT_EQ(made.components, kept.components);
-            EXPECT_EQ(made.progressive, kept.progressive);
-            EXPECT_EQ(made.hasJfifMarker, kept.hasJfifMarker);
-            EXPECT_EQ(made.jfifMajor, kept.jfifMajor);
-            EXPECT_EQ(made.jfifMinor, kept.jfifMinor);
-            ASSERT_EQ(made.sampling.size(), kept.sampling.size());
-            for (std::size_t c = 0; c < made.sampling.size(); ++c) {
-                EXPECT_EQ(made.sampling[c].horizontal, kept.sampling[c].horizontal) << c;
-                EXPECT_EQ(made.sampling[c].vertical, kept.sampling[c].vertical) << c;
+        SCOPED_TRACE(file.RelativePath.string());
+        const Bytes written = ReadFile(root / file.RelativePath);
+        EXPECT_EQ(written, file.Contents);
+        const Bytes committed = ReadFile(kSourceDir / file.RelativePath);
+        if (IsJpeg(file.RelativePath)) {
+            const DecodedJpeg made = DecodeJpeg(file.Contents);
+            const DecodedJpeg kept = DecodeJpeg(committed);
+            EXPECT_EQ(made.Image.Width, kept.Image.Width);
+            EXPECT_EQ(made.Image.Height, kept.Image.Height);
+            EXPECT_EQ(made.Components, kept.Components);
+            EXPECT_EQ(made.Progressive, kept.Progressive);
+            EXPECT_EQ(made.HasJfifMarker, kept.HasJfifMarker);
+            EXPECT_EQ(made.JfifMajor, kept.JfifMajor);
+            EXPECT_EQ(made.JfifMinor, kept.JfifMinor);
+            ASSERT_EQ(made.Sampling.size(), kept.Sampling.size());
+            for (std::size_t c = 0; c < made.Sampling.size(); ++c) {
+                EXPECT_EQ(made.Sampling[c].Horizontal, kept.Sampling[c].Horizontal) << c;
+                EXPECT_EQ(made.Sampling[c].Vertical, kept.Sampling[c].Vertical) << c;
             }
             // The same picture up to what another encoder's rounding may change.
-            ASSERT_EQ(made.image.pixels.size(), kept.image.pixels.size());
+            ASSERT_EQ(made.Image.Pixels.size(), kept.Image.Pixels.size());
             int largest = 0;
             double sum = 0;
-            for (std::size_t i = 0; i < made.image.pixels.size(); ++i) {
-                const int d = std::abs(made.image.pixels[i] - kept.image.pixels[i]);
+            for (std::size_t i = 0; i < made.Image.Pixels.size(); ++i) {
+                const int d = std::abs(made.Image.Pixels[i] - kept.Image.Pixels[i]);
                 largest = std::max(largest, d);
                 sum += d;
             }
             EXPECT_LE(largest, 6) << "rerun tools/generate-images.sh and commit the result";
-            EXPECT_LE(sum / static_cast<double>(made.image.pixels.size()), 0.5);
+            EXPECT_LE(sum / static_cast<double>(made.Image.Pixels.size()), 0.5);
         } else {
             // A PNG is lossless: the same format, palette size and pixels exactly.
-            const QImage made = loadImage(file.bytes);
-            const QImage kept = loadImage(committed);
+            const QImage made = LoadImage(file.Contents);
+            const QImage kept = LoadImage(committed);
             ASSERT_FALSE(made.isNull());
             ASSERT_FALSE(kept.isNull());
             EXPECT_EQ(made.format(), kept.format());
@@ -138,12 +138,12 @@ TEST(ImageGenerator, RegeneratesTheCommittedPictures) {
 }
 
 // Byte for byte, where the libraries are those the committed files were made with.
-void expectSameBytes(bool (*select)(const std::filesystem::path&)) {
-    for (const auto& file : lunivar::imagegen::generateAll()) {
-        if (!select(file.relativePath))
+void ExpectSameBytes(bool (*select)(const std::filesystem::path&)) {
+    for (const auto& file : lunivar::imagegen::GenerateAll()) {
+        if (!select(file.RelativePath))
             continue;
-        EXPECT_EQ(file.bytes, readFile(kSourceDir / file.relativePath))
-            << file.relativePath << ": rerun tools/generate-images.sh and commit the result";
+        EXPECT_EQ(file.Contents, ReadFile(kSourceDir / file.RelativePath))
+            << file.RelativePath << ": rerun tools/generate-images.sh and commit the result";
     }
 }
 
@@ -151,7 +151,7 @@ TEST(ImageGenerator, EncodesTheCommittedJpegsByteForByteWithTheirLibjpeg) {
     if (LIBJPEG_TURBO_VERSION_NUMBER != kJpegTurboMadeWith)
         GTEST_SKIP() << "the committed JPEGs were made with libjpeg-turbo 2.1.5, this is "
                      << LIBJPEG_TURBO_VERSION_NUMBER << "; their pixels are compared instead";
-    expectSameBytes(isJpeg);
+    ExpectSameBytes(IsJpeg);
 }
 
 TEST(ImageGenerator, EncodesTheCommittedIconByteForByteWithItsLibraries) {
@@ -161,30 +161,30 @@ TEST(ImageGenerator, EncodesTheCommittedIconByteForByteWithItsLibraries) {
                      << kPngMadeWith << " and zlib " << kZlibMadeWith << ", this is Qt " << qt
                      << ", libpng " << png << ", zlib " << zlib
                      << "; its pixels are compared instead";
-    expectSameBytes([](const std::filesystem::path& path) { return !isJpeg(path); });
+    ExpectSameBytes([](const std::filesystem::path& path) { return !IsJpeg(path); });
 }
 
 TEST(MoonPhasePictures, AreBaselineColourJpegsOfOneHundredPixels) {
-    for (int k = 0; k < lunivar::PhaseCount; ++k) {
+    for (int k = 0; k < lunivar::kPhaseCount; ++k) {
         SCOPED_TRACE(k);
-        const DecodedJpeg jpeg = decodePhase(k);
-        EXPECT_EQ(jpeg.image.width, 100);
-        EXPECT_EQ(jpeg.image.height, 100);
-        EXPECT_EQ(jpeg.components, 3);
-        EXPECT_FALSE(jpeg.progressive);
+        const DecodedJpeg jpeg = DecodePhase(k);
+        EXPECT_EQ(jpeg.Image.Width, 100);
+        EXPECT_EQ(jpeg.Image.Height, 100);
+        EXPECT_EQ(jpeg.Components, 3);
+        EXPECT_FALSE(jpeg.Progressive);
     }
     EXPECT_FALSE(std::filesystem::exists(kSourceDir / "images" / "moonphase59.jpg"));
 }
 
 TEST(MoonPhasePictures, FullMoonOutshinesNewMoonWhichStillShowsEarthshine) {
-    const RgbImage newMoon = decodePhase(0).image;
-    const RgbImage fullMoon = decodePhase(29).image;
-    EXPECT_GT(meanLuma(fullMoon, 0, 100), 4 * meanLuma(newMoon, 0, 100));
+    const RgbImage newMoon = DecodePhase(0).Image;
+    const RgbImage fullMoon = DecodePhase(29).Image;
+    EXPECT_GT(MeanLuma(fullMoon, 0, 100), 4 * MeanLuma(newMoon, 0, 100));
     // Faint but not black at the centre of the disc; the sky stays black.
-    EXPECT_GT(luma(newMoon, 50, 50), 8);
-    EXPECT_LT(luma(newMoon, 50, 50), 60);
-    EXPECT_LT(luma(newMoon, 1, 1), 3);
-    EXPECT_EQ(decodePhase(58).image.pixels, newMoon.pixels);
+    EXPECT_GT(Luma(newMoon, 50, 50), 8);
+    EXPECT_LT(Luma(newMoon, 50, 50), 60);
+    EXPECT_LT(Luma(newMoon, 1, 1), 3);
+    EXPECT_EQ(DecodePhase(58).Image.Pixels, newMoon.Pixels);
 }
 
 TEST(MoonPhasePictures, WaxingIsLitOnTheRightAndWaningOnTheLeft) {
@@ -195,9 +195,9 @@ TEST(MoonPhasePictures, WaxingIsLitOnTheRightAndWaningOnTheLeft) {
     for (const Case c : {Case{3, true}, Case{10, true}, Case{22, true}, Case{36, false},
                          Case{48, false}, Case{55, false}}) {
         SCOPED_TRACE(c.k);
-        const RgbImage image = decodePhase(c.k).image;
-        const double left = meanLuma(image, 0, 50);
-        const double right = meanLuma(image, 50, 100);
+        const RgbImage image = DecodePhase(c.k).Image;
+        const double left = MeanLuma(image, 0, 50);
+        const double right = MeanLuma(image, 50, 100);
         EXPECT_GT(c.rightBrighter ? right : left, 1.5 * (c.rightBrighter ? left : right));
     }
 }
@@ -206,20 +206,20 @@ TEST(MoonPhasePictures, WaxingIsLitOnTheRightAndWaningOnTheLeft) {
 // Sun's direction; a straight or circular terminator would miss it at the crescents and
 // gibbous phases.
 TEST(MoonPhasePictures, LitShareOfTheDiscFollowsTheSphereGeometry) {
-    const RgbImage full = decodePhase(29).image;
+    const RgbImage full = DecodePhase(29).Image;
     int disc = 0;
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 100; ++x) {
-            disc += luma(full, x, y) > 40 ? 1 : 0;
+            disc += Luma(full, x, y) > 40 ? 1 : 0;
         }
     }
     for (int k : {5, 10, 15, 22, 36, 44, 51}) {
         SCOPED_TRACE(k);
-        const RgbImage image = decodePhase(k).image;
+        const RgbImage image = DecodePhase(k).Image;
         int lit = 0;
         for (int y = 0; y < 100; ++y) {
             for (int x = 0; x < 100; ++x) {
-                lit += luma(image, x, y) > 40 ? 1 : 0;
+                lit += Luma(image, x, y) > 40 ? 1 : 0;
             }
         }
         const double expected = (1 - std::cos(2 * std::numbers::pi * k / 58)) / 2;
@@ -228,27 +228,27 @@ TEST(MoonPhasePictures, LitShareOfTheDiscFollowsTheSphereGeometry) {
 }
 
 TEST(InitialMoonPicture, IsAJfif101BaselineJpegWithHalvedChroma) {
-    const Bytes bytes = readFile(kSourceDir / "ui" / "resources" / "initial_moon.jpg");
+    const Bytes bytes = ReadFile(kSourceDir / "ui" / "resources" / "initial_moon.jpg");
     EXPECT_NEAR(static_cast<double>(bytes.size()), 3419.0, 100.0);
-    const DecodedJpeg jpeg = decodeJpeg(bytes);
-    EXPECT_TRUE(jpeg.hasJfifMarker);
-    EXPECT_EQ(jpeg.jfifMajor, 1);
-    EXPECT_EQ(jpeg.jfifMinor, 1);
-    EXPECT_FALSE(jpeg.progressive);
-    EXPECT_EQ(jpeg.image.width, 100);
-    EXPECT_EQ(jpeg.image.height, 100);
-    ASSERT_EQ(jpeg.components, 3);
-    ASSERT_EQ(jpeg.sampling.size(), 3u);
-    EXPECT_EQ(jpeg.sampling[0].horizontal, 2);
-    EXPECT_EQ(jpeg.sampling[0].vertical, 2);
+    const DecodedJpeg jpeg = DecodeJpeg(bytes);
+    EXPECT_TRUE(jpeg.HasJfifMarker);
+    EXPECT_EQ(jpeg.JfifMajor, 1);
+    EXPECT_EQ(jpeg.JfifMinor, 1);
+    EXPECT_FALSE(jpeg.Progressive);
+    EXPECT_EQ(jpeg.Image.Width, 100);
+    EXPECT_EQ(jpeg.Image.Height, 100);
+    ASSERT_EQ(jpeg.Components, 3);
+    ASSERT_EQ(jpeg.Sampling.size(), 3u);
+    EXPECT_EQ(jpeg.Sampling[0].Horizontal, 2);
+    EXPECT_EQ(jpeg.Sampling[0].Vertical, 2);
     for (int c = 1; c < 3; ++c) {
-        EXPECT_EQ(jpeg.sampling[c].horizontal, 1);
-        EXPECT_EQ(jpeg.sampling[c].vertical, 1);
+        EXPECT_EQ(jpeg.Sampling[c].Horizontal, 1);
+        EXPECT_EQ(jpeg.Sampling[c].Vertical, 1);
     }
     // A full moon: bright on both sides of the centre, black in the corners.
-    EXPECT_GT(luma(jpeg.image, 30, 50), 120);
-    EXPECT_GT(luma(jpeg.image, 70, 50), 120);
-    EXPECT_LT(luma(jpeg.image, 1, 98), 3);
+    EXPECT_GT(Luma(jpeg.Image, 30, 50), 120);
+    EXPECT_GT(Luma(jpeg.Image, 70, 50), 120);
+    EXPECT_LT(Luma(jpeg.Image, 1, 98), 3);
 }
 
 TEST(ProgramIcon, IsA16ColourFuchsiaIconWithBlackAndWhiteDrawing) {

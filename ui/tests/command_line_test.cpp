@@ -21,7 +21,7 @@ protected:
     }
     static void TearDownTestSuite() { app_.reset(); }
 
-    static Reply replyFor(const QStringList& options) {
+    static Reply ReplyFor(const QStringList& options) {
         CommandLine commandLine;
         const Request request = commandLine.read(QStringList{QStringLiteral("lunivar")} + options);
         return commandLine.replyTo(request);
@@ -78,28 +78,28 @@ TEST_F(CommandLineTest, DecidesWhatTheArgumentsAskFor) {
 }
 
 TEST_F(CommandLineTest, HelpListsOnlyTheProgramsOptionsUnlessAllAreAskedFor) {
-    const Reply help = replyFor({QStringLiteral("--help")});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.err.isEmpty());
-    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: lunivar [options]\n")))
-        << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains(QStringLiteral("Moon phase")));
+    const Reply help = ReplyFor({QStringLiteral("--help")});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_TRUE(help.Err.isEmpty());
+    EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage: lunivar [options]\n")))
+        << help.Out.toStdString();
+    EXPECT_TRUE(help.Out.contains(QStringLiteral("Moon phase")));
     for (const char* listed : {"--help-all", "-v, --version", "-h, --help"})
-        EXPECT_TRUE(help.out.contains(QLatin1String(listed))) << listed;
-    EXPECT_FALSE(help.out.contains(QStringLiteral("-platform")));
+        EXPECT_TRUE(help.Out.contains(QLatin1String(listed))) << listed;
+    EXPECT_FALSE(help.Out.contains(QStringLiteral("-platform")));
 
-    const Reply all = replyFor({QStringLiteral("--help-all")});
-    EXPECT_EQ(all.status, 0);
+    const Reply all = ReplyFor({QStringLiteral("--help-all")});
+    EXPECT_EQ(all.Status, 0);
     for (const char* listed :
          {"--version", "--platform <name>", "--style <style>", "--display <display>"})
-        EXPECT_TRUE(all.out.contains(QLatin1String(listed))) << listed;
+        EXPECT_TRUE(all.Out.contains(QLatin1String(listed))) << listed;
 }
 
 TEST_F(CommandLineTest, VersionIsTheProgramsNameAndVersion) {
-    const Reply version = replyFor({QStringLiteral("--version")});
-    EXPECT_EQ(version.out, QStringLiteral("lunivar 7.3\n"));
-    EXPECT_TRUE(version.err.isEmpty());
-    EXPECT_EQ(version.status, 0);
+    const Reply version = ReplyFor({QStringLiteral("--version")});
+    EXPECT_EQ(version.Out, QStringLiteral("lunivar 7.3\n"));
+    EXPECT_TRUE(version.Err.isEmpty());
+    EXPECT_EQ(version.Status, 0);
 }
 
 TEST_F(CommandLineTest, MistakesGoToStandardErrorWithTheUsageAndStatusTwo) {
@@ -114,12 +114,12 @@ TEST_F(CommandLineTest, MistakesGoToStandardErrorWithTheUsageAndStatusTwo) {
         {{"--utc", "2010-03-14 02:30"}, "lunivar: --utc goes with --print.\n\n"},
     };
     for (const Case& c : cases) {
-        const Reply reply = replyFor(c.options);
+        const Reply reply = ReplyFor(c.options);
         const std::string options = c.options.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(reply.status, kUsageErrorStatus) << options;
-        EXPECT_TRUE(reply.out.isEmpty()) << options;
-        EXPECT_TRUE(reply.err.startsWith(QLatin1String(c.message))) << reply.err.toStdString();
-        EXPECT_TRUE(reply.err.contains(QStringLiteral("Usage: lunivar [options]"))) << options;
+        EXPECT_EQ(reply.Status, kUsageErrorStatus) << options;
+        EXPECT_TRUE(reply.Out.isEmpty()) << options;
+        EXPECT_TRUE(reply.Err.startsWith(QLatin1String(c.message))) << reply.Err.toStdString();
+        EXPECT_TRUE(reply.Err.contains(QStringLiteral("Usage: lunivar [options]"))) << options;
     }
 }
 

@@ -35,9 +35,9 @@ void FormFixture::SetUp() {
     QDir::setCurrent(workDir_.path());
 
     DisplayState = TDisplayState{};
-    platform::Application::setTitle(ProgramTitle()); // as the program's main does
+    platform::Application::SetTitle(ProgramTitle()); // as the program's main does
     errors_.clear();
-    platform::Application::setErrorPresenter([this](const QString& text) { errors_.append(text); });
+    platform::Application::SetErrorPresenter([this](const QString& text) { errors_.append(text); });
     form_ = std::make_unique<TForm1>();
     Form1 = form_.get();
     about_ = std::make_unique<TAboutBox>(form_.get());
@@ -49,7 +49,7 @@ void FormFixture::TearDown() {
     form_.reset();
     AboutBox = nullptr;
     Form1 = nullptr;
-    platform::Application::setErrorPresenter({});
+    platform::Application::SetErrorPresenter({});
     QDir::setCurrent(previousDir_);
 }
 

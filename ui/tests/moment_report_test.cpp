@@ -35,7 +35,7 @@ TEST_F(ReportTest, AgreesWithTheWindowToTheBit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         MomentRequest request;
-        (c.utc ? request.utc : request.local) = c.text;
+        (c.utc ? request.UTC : request.Local) = c.text;
         const MomentReport report = ReportMoment(request);
 
         form_->NowButtonClick(form_->NowButton);
@@ -123,7 +123,7 @@ TEST(MomentText, ABadTextOrAMomentBeyondTheRangeGivesItsStatus) {
     for (const Case& c : cases) {
         std::string out, err;
         MomentRequest request;
-        request.local = c.local;
+        request.Local = c.local;
         EXPECT_EQ(PrintMoment(request, out, err), c.status) << c.local;
         EXPECT_TRUE(out.empty()) << c.local;
         EXPECT_EQ(err, c.message);

@@ -188,11 +188,11 @@ protected:
         seed_ = FromEnvironment("LUNIVAR_WALK_SEED", kDefaultSeed);
         steps_ = static_cast<int>(FromEnvironment("LUNIVAR_WALK_STEPS", kDefaultSteps));
         random_.seed(seed_);
-        decimal_ = platform::RegionalSettings::FromSystem().decimal;
+        decimal_ = platform::RegionalSettings::FromSystem().Decimal;
         shortRead_ = ShortReadFile();
 
         const QDir images(workDir_.filePath(QStringLiteral("images")));
-        for (int i = 0; i < PhaseCount; ++i) {
+        for (int i = 0; i < kPhaseCount; ++i) {
             QFile file(images.filePath(QStringLiteral("moonphase%1.jpg").arg(i)));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << Str(file.fileName());
             original_[i] = file.readAll();
@@ -253,7 +253,7 @@ protected:
     }
 
     // --- the model ------------------------------------------------------------------------
-    static void classify(Shown& s, TDateTime local) {
+    static void Classify(Shown& s, TDateTime local) {
         if (InDaylightSaving(local)) {
             s.dstLabel = QStringLiteral("Daylight Saving");
             s.offset = DisplayState.DaylightBiasDays;
@@ -285,7 +285,7 @@ protected:
             if (sender == Picker::LocalDate ? !assign(s.localTime, s.localDate)
                                             : !assign(s.localDate, s.localTime))
                 return refuse();
-            classify(s, s.localDate);
+            Classify(s, s.localDate);
             if (!assign(s.utcDate, LocalToUTC(s.localDate, bias, s.offset)) ||
                 !assign(s.utcTime, s.utcDate))
                 return refuse();
@@ -296,7 +296,7 @@ protected:
                 return refuse();
             if (!assign(s.localDate, UTCToLocal(s.utcDate, bias, s.offset)))
                 return refuse();
-            classify(s, s.localDate);
+            Classify(s, s.localDate);
             if (!assign(s.localDate, UTCToLocal(s.utcDate, bias, s.offset)) ||
                 !assign(s.localTime, s.localDate))
                 return refuse();
@@ -448,7 +448,7 @@ protected:
             return "images folder back";
         }
         if (restoreOnly || spoilt_ > 0) {
-            for (int i = 0; i < PhaseCount; ++i)
+            for (int i = 0; i < kPhaseCount; ++i)
                 restoreFile(i);
             spoilt_ = 0;
             opens_->take(); // our own writes
@@ -466,7 +466,7 @@ protected:
         static constexpr Damage kDamages[] = {
             Damage::Text,   Damage::CutInHeader, Damage::CutInData, Damage::Empty,
             Damage::Folder, Damage::Fifo,        Damage::Missing,   Damage::ShortRead};
-        for (int i = 0; i < PhaseCount; ++i) {
+        for (int i = 0; i < kPhaseCount; ++i) {
             if (!all && !oneIn(3))
                 continue;
             Damage damage = kDamages[below(static_cast<int>(std::size(kDamages)))];
@@ -722,11 +722,11 @@ protected:
     std::string decimal_;
     QString shortRead_;
 
-    std::array<QByteArray, PhaseCount> original_;
-    std::array<ScanHeader, PhaseCount> header_{};
-    std::array<QImage, PhaseCount> intact_;
-    std::array<Load, PhaseCount> load_;
-    std::array<Damage, PhaseCount> damage_{};
+    std::array<QByteArray, kPhaseCount> original_;
+    std::array<ScanHeader, kPhaseCount> header_{};
+    std::array<QImage, kPhaseCount> intact_;
+    std::array<Load, kPhaseCount> load_;
+    std::array<Damage, kPhaseCount> damage_{};
     bool folderAway_ = false;
     int spoilt_ = 0;
 

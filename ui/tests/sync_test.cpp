@@ -228,7 +228,7 @@ TEST_F(SyncTest, ReturningToTheWindowDoesNotRunTheActivationAgain) {
     DoubleClickAt(form_->LocalDateTimeGroupBox, {30, 4});
     unchanged("the names message");
 
-    platform::Application::setErrorPresenter({}); // the real error box
+    platform::Application::SetErrorPresenter({}); // the real error box
     removeImages();
     form_->LocalDatePicker->userEdit(QDate(2010, 3, 13)); // the same day again
     unchanged("the error box");

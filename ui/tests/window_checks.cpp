@@ -100,7 +100,7 @@ std::string WhatIsShown(const TForm1& form) {
     if (form.DayScrollBar->value() != 0 || form.MoonScrollBar->value() != 0)
         return fail() << "a bar is off rest";
 
-    const std::string decimal = platform::RegionalSettings::FromSystem().decimal;
+    const std::string decimal = platform::RegionalSettings::FromSystem().Decimal;
     if (form.JDValueLabel->text().toStdString() != JulianDateText(JulianDateOf(utc), decimal))
         return fail() << "Julian Date " << form.JDValueLabel->text().toStdString();
     if (form.DOYValueLabel->text() != QString::number(DayOfYearOf(local)))
