@@ -140,8 +140,13 @@ requested "$about\\.destroy\\(\\)" || fail "Enter did not close the about box"
 
 # Qt draws the title bar itself (Weston offers no server-side decorations): its close
 # button lies 15 pixels above the client area, 14 pixels in from its right edge.
-xdotool mousemove --window "$output" $((left + width - 14)) $((top - 15)) click 1
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
+# The window takes input again only once the about box's modal loop has ended, which the
+# compositor sees no sign of: a click that comes before is lost, so it is given again.
+for _ in 1 2 3; do
+    xdotool mousemove --window "$output" $((left + width - 14)) $((top - 15)) click 1
+    for _ in $(seq 17); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
+    kill -0 "$app" 2>/dev/null || break
+done
 kill -0 "$app" 2>/dev/null && fail "a click on the title bar's close button left the window open"
 status=0
 wait "$app" || status=$?
