@@ -20,12 +20,15 @@ namespace {
 using AboutBoxTest = FormFixture;
 using ZoneNamesTest = FormFixture;
 
+// The window is moved to (120, 90); both windows have the same frame, which cancels out: the
+// box's frame goes to 120 + (213 - 217) / 2 = 118 and 90 + (301 - 226) / 2 = 127 (37.5 cut
+// to whole pixels).
+const QPoint kWindowAt(120, 90);
+const QPoint kAboutBoxCentredOverIt(118, 127);
+
 TEST_F(AboutBoxTest, ShowsModallyWithItsTextsAndOnlyOKClosesIt) {
     showAndActivate();
-    form_->move(120, 90);
-    // Both windows have the same frame, which cancels out: the box's frame goes to
-    // 120 + (213 - 217) / 2 = 118 and 90 + (301 - 226) / 2 = 127 (37.5 cut to whole pixels).
-    const QPoint centred(118, 127);
+    form_->move(kWindowAt);
     const QPoint movedTo(37, 52);
     int showing = 0;
     ModalWatcher watcher([&](QWidget* modal) {
@@ -34,7 +37,7 @@ TEST_F(AboutBoxTest, ShowsModallyWithItsTextsAndOnlyOKClosesIt) {
         TAboutBox& box = *AboutBox;
         EXPECT_TRUE(box.isModal());
         if (showing == 1) {
-            EXPECT_EQ(box.frameGeometry().topLeft(), centred);
+            EXPECT_EQ(box.frameGeometry().topLeft(), kAboutBoxCentredOverIt);
             EXPECT_EQ(box.windowTitle(), "About");
             EXPECT_EQ(box.size(), QSize(217, 226));
             EXPECT_EQ(box.minimumSize(), box.maximumSize());
@@ -106,15 +109,14 @@ TEST_F(AboutBoxTest, TheFirstClickBuildsTheBoxWhenThereIsNone) {
     about_.reset();
     ASSERT_EQ(AboutBox, nullptr) << "a destroyed box is still AboutBox";
     showAndActivate();
-    form_->move(120, 90);
+    form_->move(kWindowAt);
     QList<QWidget*> shown;
     ModalWatcher watcher([&](QWidget* modal) {
         shown.append(modal);
         ASSERT_EQ(modal, AboutBox);
         EXPECT_EQ(modal->parentWidget(), form_.get());
         if (shown.size() == 1) {
-            // Centred over the window as in the test above: (118, 127).
-            EXPECT_EQ(modal->frameGeometry().topLeft(), QPoint(118, 127));
+            EXPECT_EQ(modal->frameGeometry().topLeft(), kAboutBoxCentredOverIt);
         }
         EXPECT_EQ(QApplication::focusWidget(), AboutBox->OKButton);
         TypeKey(modal, Qt::Key_Return);
