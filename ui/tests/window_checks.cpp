@@ -198,7 +198,9 @@ ModalWatcher::ModalWatcher(std::function<void(QWidget*)> handle)
 
 void ModalWatcher::poll() {
     QPointer<QWidget> modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible())
+    // Handled once the window system has activated it, as a person first meets it: until
+    // then its focus is not yet given, and keys would go elsewhere.
+    if (modal == nullptr || !modal->isVisible() || !modal->isActiveWindow())
         return;
     ++seen_;
     handle_(modal);
