@@ -134,7 +134,8 @@ public:
         twoDigits(f.MilliSecond % 100);
     }
 
-    // As PicturePathAsOpened gives it.
+    // The path as the program opens it: the picture loader reads the backslash as the
+    // folder separator.
     void picture(std::string_view moonImagePath) {
         char* const start = at_;
         text(moonImagePath);
