@@ -187,7 +187,7 @@ int AnswerWithoutWindow(const CommandLine& commandLine, Request request) {
         return Answer(commandLine.replyTo(request));
 
     const MomentRequest moment = commandLine.momentRequest();
-    const std::string program = QCoreApplication::applicationName().toStdString();
+    const std::string program = ProgramName();
     FdOutput out(STDOUT_FILENO);
     const std::optional<std::string>& typed = moment.Local ? moment.Local : moment.UTC;
     if (!typed || *typed != kStandardInput) {
