@@ -207,7 +207,7 @@ int AnswerWithoutWindow(const CommandLine& commandLine, Request request) {
                               moment.Json, STDIN_FILENO, out, err);
     } catch (const platform::EDateTimeError& error) {
         // The clock itself is beyond the pickers' range.
-        err.text() += program + ": " + error.what() + ".\n";
+        err.text() += program + ": " + BeyondRangeMessage(error) + "\n";
         status = kBeyondRangeStatus;
     }
     err.flush();

@@ -63,7 +63,7 @@ public:
         } catch (const EMomentText& error) {
             fail(error.what(), kBadTextStatus, out, err);
         } catch (const platform::EDateTimeError& error) {
-            fail(std::string(error.what()) + ".", kBeyondRangeStatus, out, err);
+            fail(BeyondRangeMessage(error), kBeyondRangeStatus, out, err);
         }
     }
 

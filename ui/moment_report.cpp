@@ -359,6 +359,10 @@ void AppendRowFailure(std::string& out, std::string_view message) {
     out += '\n';
 }
 
+std::string BeyondRangeMessage(const platform::EDateTimeError& error) {
+    return std::string(error.what()) + ".";
+}
+
 int PrintMoment(const MomentRequest& request, std::string& out, std::string& err) {
     try {
         const MomentReport report = ReportMoment(request);
@@ -373,8 +377,8 @@ int PrintMoment(const MomentRequest& request, std::string& out, std::string& err
         err += '\n';
         return kBadTextStatus;
     } catch (const platform::EDateTimeError& error) {
-        err += error.what();
-        err += ".\n";
+        err += BeyondRangeMessage(error);
+        err += '\n';
         return kBeyondRangeStatus;
     }
 }
