@@ -174,12 +174,18 @@ QStringList ArgumentsOf(int argc, const char* const* argv) {
     return arguments;
 }
 
+namespace {
+
+// Writes the reply to standard output and standard error; gives its exit status, or
+// kIoErrorStatus when standard output cannot be written.
 int Answer(const Reply& reply) {
     FdOutput out(STDOUT_FILENO);
     out.text() = reply.Out.toStdString();
     WriteToStandardError(reply.Err.toStdString());
     return FinishOutput(out, reply.Status);
 }
+
+} // namespace
 
 int AnswerWithoutWindow(const CommandLine& commandLine, Request request) {
     TakeBrokenPipes();
