@@ -23,7 +23,7 @@ using namespace lunivar::ui;
 
 constexpr std::size_t kInputCount = 4096;
 
-// Moments as the batch benchmark makes them: years 1900-2100, to the millisecond.
+// Moments like the batch benchmark's: years 1900-2100, to the millisecond.
 const std::vector<std::string>& Texts() {
     static const std::vector<std::string> texts = [] {
         std::mt19937 random(20261216);

@@ -57,12 +57,6 @@ RoundedMoment RoundToMillisecond(TDateTime v) noexcept {
     return {day, static_cast<std::uint32_t>(rest)};
 }
 
-// 1 (Monday) to 7; day 0, 1899-12-30, is a Saturday.
-constexpr std::uint16_t IsoWeekdayOfDayNumber(std::int64_t day) noexcept {
-    const std::int64_t mod = ((day + 5) % 7 + 7) % 7; // [0, 6]
-    return static_cast<std::uint16_t>(mod + 1);
-}
-
 void AppendNumber(std::string& out, unsigned value) {
     char buffer[8];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -108,6 +108,16 @@ static_assert(EncodeCalendarDate(1899, 12, 30) == 0.0);
 static_assert(EncodeCalendarDate(1, 1, 1) == kFirstDayNumber);
 static_assert(EncodeCalendarDate(9999, 12, 31) == kLastDayNumber);
 
+// Takes any whole day number; gives its weekday, 1 (Monday) to 7 (Sunday).
+// Day 0, 1899-12-30, is a Saturday.
+constexpr std::uint16_t IsoWeekdayOfDayNumber(std::int64_t day) noexcept {
+    const std::int64_t mod = ((day + 5) % 7 + 7) % 7; // [0, 6]
+    return static_cast<std::uint16_t>(mod + 1);
+}
+
+static_assert(IsoWeekdayOfDayNumber(0) == 6);
+static_assert(IsoWeekdayOfDayNumber(-1) == 5);
+
 // Takes seven calendar fields; gives the moment's TDateTime. Throws EConvertError
 // ("''%s'' is not a valid date and time", fields joined with the given separators).
 TDateTime EncodeMoment(std::uint16_t year, std::uint16_t month, std::uint16_t day,

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/julian_date_text.h"
 
-#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -15,15 +14,14 @@ namespace {
 constexpr int kSignificantDigits = 18;
 constexpr int kDecimals = 4;
 
-// Adds one unit in the last place of decimal digits; gives the carry out.
-bool IncrementDigits(char* first, char* last) noexcept {
-    while (last != first) {
-        --last;
-        if (*last != '9') {
-            ++*last;
+// Adds one unit in the last place of a string of decimal digits; gives the carry out.
+bool IncrementDigits(std::string& digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
             return false;
         }
-        *last = '0';
+        *it = '0';
     }
     return true;
 }
@@ -99,16 +97,8 @@ bool FastJulianDateText(double value, std::string_view decimalSeparator, std::st
     } while (kept != 0);
     if (value < 0)
         *--at = '-';
-    // Made whole before the string, so that a short text is one copy into it.
-    char text[sizeof digits + 8];
-    if (decimalSeparator.size() > sizeof text - sizeof digits) {
-        out.append(at, point).append(decimalSeparator).append(point, end);
-        return true;
-    }
-    char* last = std::copy(at, point, text);
-    last = std::copy(decimalSeparator.begin(), decimalSeparator.end(), last);
-    last = std::copy(point, end, last);
-    out.assign(text, last);
+    out.reserve(static_cast<std::size_t>(end - at) + decimalSeparator.size());
+    out.append(at, point).append(decimalSeparator).append(point, end);
     return true;
 }
 
@@ -125,49 +115,50 @@ std::string JulianDateText(double value, std::string_view decimalSeparator) {
 
     // to_chars gives the exact binary value correctly rounded (ties to even) to 18
     // significant digits, whatever the process locale: "d.ddddddddddddddddde+XX".
-    char scientific[40];
-    const auto result = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                       std::chars_format::scientific, kSignificantDigits - 1);
-    const std::string_view text(scientific, static_cast<std::size_t>(result.ptr - scientific));
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = text.find('e');
-    char digits[kSignificantDigits];
-    int digitCount = 0;
+    std::string digits;
+    digits.reserve(kSignificantDigits);
     for (char c : text.substr(0, e))
         if (c != '.')
-            digits[digitCount++] = c;
+            digits += c;
     int exponent = 0;
     std::string_view exponentText = text.substr(e + 1);
     if (exponentText.front() == '+')
         exponentText.remove_prefix(1);
     std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
 
-    // Place the decimal point: integerDigits digits of the expansion stand before it. A
-    // double has at most 309 of them; one more place takes a carry.
-    const int integerDigits = exponent + 1; // [-323, 309]
-    char integral[312];
-    char* const integralFirst = integral + 1;
-    char* integralLast = integralFirst;
-    char fraction[kDecimals + 1]; // the kept decimals and the first dropped one
-    for (int i = 0; i < std::max(integerDigits, 1); ++i)
-        *integralLast++ = i < integerDigits && i < digitCount ? digits[i] : '0';
-    for (int i = 0; i < kDecimals + 1; ++i) {
-        const int at = integerDigits + i; // the digit's place in the expansion
-        fraction[i] = at >= 0 && at < digitCount ? digits[at] : '0';
+    // Place the decimal point: integerDigits digits of the expansion stand before it.
+    const int integerDigits = exponent + 1;
+    std::string integral;
+    std::string fraction;
+    if (integerDigits <= 0) {
+        integral = "0";
+        fraction = std::string(static_cast<std::size_t>(-integerDigits), '0') + digits;
+    } else if (integerDigits >= kSignificantDigits) {
+        integral =
+            digits + std::string(static_cast<std::size_t>(integerDigits) - digits.size(), '0');
+    } else {
+        integral = digits.substr(0, static_cast<std::size_t>(integerDigits));
+        fraction = digits.substr(static_cast<std::size_t>(integerDigits));
     }
+    if (fraction.size() < kDecimals + 1)
+        fraction.resize(kDecimals + 1, '0');
 
-    char* integralStart = integralFirst;
-    if (fraction[kDecimals] >= '5' && IncrementDigits(fraction, fraction + kDecimals) &&
-        IncrementDigits(integralFirst, integralLast))
-        *--integralStart = '1';
+    const bool roundUp = fraction[kDecimals] >= '5';
+    fraction.resize(kDecimals);
+    if (roundUp && IncrementDigits(fraction) && IncrementDigits(integral))
+        integral.insert(integral.begin(), '1');
 
     std::string out;
-    out.reserve(static_cast<std::size_t>(integralLast - integralStart) + kDecimals + 2 +
-                decimalSeparator.size());
     if (value < 0)
         out += '-';
-    out.append(integralStart, integralLast);
+    out += integral;
     out += decimalSeparator;
-    out.append(fraction, kDecimals);
+    out += fraction;
     return out;
 }
 

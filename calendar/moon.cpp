@@ -56,15 +56,9 @@ std::string_view PhaseNameOf(std::int32_t index) noexcept {
 }
 
 std::string MoonImageFileName(std::int32_t index) {
-    constexpr std::string_view kFolder = "images\\moonphase";
-    constexpr std::string_view kExtension = ".jpg";
     char digits[12];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, index);
-    // Made in one allocation: the command line names a picture for every moment.
-    std::string name;
-    name.reserve(kFolder.size() + static_cast<std::size_t>(end - digits) + kExtension.size());
-    name.append(kFolder).append(digits, end).append(kExtension);
-    return name;
+    return "images\\moonphase" + std::string(digits, end) + ".jpg";
 }
 
 double NewMoonOffset(double fraction) noexcept {

@@ -26,9 +26,9 @@ DSTPeriod DSTWindow(std::uint16_t year) {
     // and one weekday serve all four; each is the day NthWeekdayOfMonth would give. The
     // encoding throws for a year outside 1..9999 as NthWeekdayOfMonth's own would.
     const auto march1 = static_cast<std::int64_t>(EncodeCalendarDate(year, 3, 1));
-    // The first Sunday on or after `day`, a day number; day 1, 1899-12-31, is a Sunday.
+    // The first Sunday (weekday 7) on or after `day`, a day number.
     const auto firstSundayFrom = [](std::int64_t day) noexcept {
-        return day + ((1 - day) % 7 + 7) % 7;
+        return day + (7 - IsoWeekdayOfDayNumber(day)) % 7;
     };
     constexpr std::int64_t toApril1 = 31, toNovember1 = 245;
     std::int64_t start;

@@ -174,6 +174,10 @@ QStringList ArgumentsOf(int argc, const char* const* argv) {
     return arguments;
 }
 
+namespace {
+
+// Writes the reply to standard output and standard error; gives its exit status, or
+// kIoErrorStatus when standard output cannot be written.
 int Answer(const Reply& reply) {
     FdOutput out(STDOUT_FILENO);
     out.text() = reply.Out.toStdString();
@@ -181,13 +185,15 @@ int Answer(const Reply& reply) {
     return FinishOutput(out, reply.Status);
 }
 
+} // namespace
+
 int AnswerWithoutWindow(const CommandLine& commandLine, Request request) {
     TakeBrokenPipes();
     if (request != Request::Print)
         return Answer(commandLine.replyTo(request));
 
     const MomentRequest moment = commandLine.momentRequest();
-    const std::string program = QCoreApplication::applicationName().toStdString();
+    const std::string program = ProgramName();
     FdOutput out(STDOUT_FILENO);
     const std::optional<std::string>& typed = moment.Local ? moment.Local : moment.UTC;
     if (!typed || *typed != kStandardInput) {
@@ -207,7 +213,7 @@ int AnswerWithoutWindow(const CommandLine& commandLine, Request request) {
                               moment.Json, STDIN_FILENO, out, err);
     } catch (const platform::EDateTimeError& error) {
         // The clock itself is beyond the pickers' range.
-        err.text() += program + ": " + error.what() + ".\n";
+        err.text() += program + ": " + BeyondRangeMessage(error) + "\n";
         status = kBeyondRangeStatus;
     }
     err.flush();

@@ -65,10 +65,6 @@ private:
 // The arguments of main() as strings.
 QStringList ArgumentsOf(int argc, const char* const* argv);
 
-// Writes the reply to standard output and standard error; gives its exit status, or
-// kIoErrorStatus when standard output cannot be written.
-int Answer(const Reply& reply);
-
 // Answers what read() returned, other than OpenWindow: help, version, a mistake, or --print
 // of one moment or of many from standard input. A core application object must exist.
 // Gives the exit status.

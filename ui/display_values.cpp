@@ -5,8 +5,6 @@
 #include "calendar/julian_date_text.h"
 #include "calendar/moon.h"
 
-#include <algorithm>
-
 #include <array>
 
 namespace lunivar::ui {
@@ -43,12 +41,6 @@ DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch
     values.MoonImagePath = MoonImagePathOf(values.PhaseIndex);
     values.PhaseName = PhaseNameOf(values.PhaseIndex);
     return values;
-}
-
-std::string PicturePathAsOpened(std::string_view moonImagePath) {
-    std::string path(moonImagePath);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
 }
 
 } // namespace lunivar::ui

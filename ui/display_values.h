@@ -33,8 +33,4 @@ struct DisplayValues {
 DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch,
                              std::string_view decimalSeparator);
 
-// The picture's path as the program opens it: the window's backslash is its folder
-// separator, written as "/" for tools that take the path as it is.
-std::string PicturePathAsOpened(std::string_view moonImagePath);
-
 } // namespace lunivar::ui

@@ -30,12 +30,12 @@ int WriteAll(int fd, std::string_view text) {
     return 0;
 }
 
+} // namespace
+
 std::string ProgramName() {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? std::string("lunivar") : name.toStdString();
 }
-
-} // namespace
 
 FdOutput::FdOutput(int fd, std::size_t flushAt)
     : fd_(fd)

@@ -56,6 +56,10 @@ void TakeBrokenPipes();
 // (SIGPIPE), saying nothing, as other command-line tools do.
 int FinishOutput(FdOutput& out, int status);
 
+// The program's name at the head of its messages: the application object's, or "lunivar"
+// before there is one.
+std::string ProgramName();
+
 // Writes text to standard error at once, as far as it can; a failure is not reported.
 void WriteToStandardError(std::string_view text);
 

@@ -6,8 +6,6 @@
 #include "ui/fd_output.h"
 #include "ui/moment_report.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -65,7 +63,7 @@ public:
         } catch (const EMomentText& error) {
             fail(error.what(), kBadTextStatus, out, err);
         } catch (const platform::EDateTimeError& error) {
-            fail(std::string(error.what()) + ".", kBeyondRangeStatus, out, err);
+            fail(BeyondRangeMessage(error), kBeyondRangeStatus, out, err);
         }
     }
 
@@ -146,7 +144,7 @@ void AnswerBlock(Answerer& answerer, std::string_view lines, FdOutput& out, FdOu
 
 int PrintMoments(const StartUp& startUp, PickerRole changed, bool json, int in, FdOutput& out,
                  FdOutput& err) {
-    Answerer answerer(startUp, changed, json, QCoreApplication::applicationName().toStdString());
+    Answerer answerer(startUp, changed, json, ProgramName());
     if (!json)
         out.text() += kRowHeader;
     const auto chunk = std::make_unique<char[]>(kReadSize);
@@ -159,8 +157,7 @@ int PrintMoments(const StartUp& startUp, PickerRole changed, bool json, int in, 
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
-            err.text() += QCoreApplication::applicationName().toStdString() +
-                          ": cannot read the input: " + std::strerror(errno) + "\n";
+            err.text() += ProgramName() + ": cannot read the input: " + std::strerror(errno) + "\n";
             status = kIoErrorStatus;
             pending = false;
             break;

@@ -73,7 +73,7 @@ constexpr bool NeedsEscape(char c) noexcept {
 }
 
 // "00" to "99", one after the other.
-constexpr auto kDigitPairsTable = [] {
+constexpr auto kDigitPairs = [] {
     std::array<char, 200> pairs{};
     for (std::size_t i = 0; i < 100; ++i) {
         pairs[2 * i] = static_cast<char>('0' + i / 10);
@@ -81,7 +81,6 @@ constexpr auto kDigitPairsTable = [] {
     }
     return pairs;
 }();
-constexpr const char* kDigitPairs = kDigitPairsTable.data();
 
 // Writes a line in place, into room made beforehand: the answers are short, and this is
 // what the batch spends most of its time on.
@@ -100,7 +99,7 @@ public:
     // A value below 100 as two digits, and below 10000 as four: by pairs from a table,
     // since the ISO texts are most of a line's digits.
     void twoDigits(unsigned value) {
-        std::memcpy(at_, kDigitPairs + 2 * value, 2);
+        std::memcpy(at_, kDigitPairs.data() + 2 * value, 2);
         at_ += 2;
     }
     void fourDigits(unsigned value) {
@@ -134,7 +133,8 @@ public:
         twoDigits(f.MilliSecond % 100);
     }
 
-    // As PicturePathAsOpened gives it.
+    // The path as the program opens it: the picture loader reads the backslash as the
+    // folder separator.
     void picture(std::string_view moonImagePath) {
         char* const start = at_;
         text(moonImagePath);
@@ -358,6 +358,10 @@ void AppendRowFailure(std::string& out, std::string_view message) {
     out += '\n';
 }
 
+std::string BeyondRangeMessage(const platform::EDateTimeError& error) {
+    return std::string(error.what()) + ".";
+}
+
 int PrintMoment(const MomentRequest& request, std::string& out, std::string& err) {
     try {
         const MomentReport report = ReportMoment(request);
@@ -372,8 +376,8 @@ int PrintMoment(const MomentRequest& request, std::string& out, std::string& err
         err += '\n';
         return kBadTextStatus;
     } catch (const platform::EDateTimeError& error) {
-        err += error.what();
-        err += ".\n";
+        err += BeyondRangeMessage(error);
+        err += '\n';
         return kBeyondRangeStatus;
     }
 }

@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+namespace lunivar::platform {
+class EDateTimeError;
+}
+
 namespace lunivar::ui {
 
 // The moment to show: the current time, as at start-up, or a text (UTF-8) typed into the
@@ -88,6 +92,9 @@ void AppendRow(std::string& out, const MomentReport& report);
 // error column filled.
 void AppendJsonFailure(std::string& out, std::uint64_t line, std::string_view message);
 void AppendRowFailure(std::string& out, std::string_view message);
+
+// The message for a moment beyond the pickers' range: the error's text, ended by ".".
+std::string BeyondRangeMessage(const platform::EDateTimeError& error);
 
 // The exit statuses of a moment that has no answer.
 inline constexpr int kBeyondRangeStatus = 1;

@@ -5,6 +5,8 @@
 #include "ui/command_line.h"
 #include "ui/fd_output.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -14,6 +16,9 @@
 namespace lunivar::ui {
 
 namespace {
+
+// The exit status when the window cannot open.
+constexpr int kNoWindowStatus = 1;
 
 QtMessageHandler previousHandler = nullptr;
 // Made before the toolkit can fail, so that nothing is allocated once it has.
@@ -30,23 +35,20 @@ void EndOnFatal(QtMsgType type, const QMessageLogContext& context, const QString
     ::_exit(kNoWindowStatus);
 }
 
-QString Environment(const char* name) {
-    return qEnvironmentVariable(name);
-}
-
 // Where X11 is the plug-in: asked for, or the toolkit's choice outside a Wayland session.
 bool UsesX11(const QString& platform) {
     if (platform.isEmpty())
-        return Environment("XDG_SESSION_TYPE") != QLatin1String("wayland");
+        return qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland");
     return platform == QLatin1String("xcb");
 }
 
 QString Chosen(const QString& option, const char* variable) {
-    return option.isNull() ? Environment(variable) : option;
+    return option.isNull() ? qEnvironmentVariable(variable) : option;
 }
 
-} // namespace
-
+// The last line when the window cannot open, without its end: "<program>: cannot open a
+// window: ...". `platform` is the -platform option or else QT_QPA_PLATFORM (empty: the
+// toolkit's choice), `display` the -display option or else DISPLAY.
 QString NoWindowMessage(const QString& program, const QString& platform, const QString& display) {
     QString what;
     if (UsesX11(platform) && display.isEmpty())
@@ -65,6 +67,8 @@ QString NoWindowMessage(const QString& program, const QString& platform, const Q
     return program + QStringLiteral(": cannot open a window: ") + what;
 }
 
+} // namespace
+
 WindowSystemCheck::WindowSystemCheck(const CommandLine& commandLine) {
     const QString platform = Chosen(commandLine.toolkitOption("platform"), "QT_QPA_PLATFORM");
     const QString display = Chosen(commandLine.toolkitOption("display"), "DISPLAY");
@@ -72,7 +76,7 @@ WindowSystemCheck::WindowSystemCheck(const CommandLine& commandLine) {
                    .toLocal8Bit();
     // Without any display the toolkit would only print its own messages, then abort.
     if (UsesX11(platform) && display.isEmpty() &&
-        (!platform.isEmpty() || Environment("WAYLAND_DISPLAY").isEmpty())) {
+        (!platform.isEmpty() || qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty())) {
         WriteToStandardError({lastLine.constData(), static_cast<std::size_t>(lastLine.size())});
         ::_exit(kNoWindowStatus);
     }

@@ -6,19 +6,9 @@
 // and the ways out.
 #pragma once
 
-#include <QString>
-
 namespace lunivar::ui {
 
 class CommandLine;
-
-// The exit status when the window cannot open.
-inline constexpr int kNoWindowStatus = 1;
-
-// The last line when the window cannot open, without its end: "<program>: cannot open a
-// window: ...". `platform` is the -platform option or else QT_QPA_PLATFORM (empty: the
-// toolkit's choice), `display` the -display option or else DISPLAY.
-QString NoWindowMessage(const QString& program, const QString& platform, const QString& display);
 
 // For the window only, from before the application object is created until done(). The
 // constructor ends the program at once when X11 is to be used and no display is named at

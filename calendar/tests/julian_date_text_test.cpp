@@ -23,7 +23,7 @@ TEST(JulianDateText, FourDecimalsFromThe18DigitExpansion) {
     } const cases[] = {
         {2451545.0, ".", "2451545.0000"},
         {2451545.0, ",", "2451545,0000"},
-        {-2451545.5, "[decimal]", "-2451545[decimal]5000"}, // longer than the text's room
+        {-2451545.5, "[decimal]", "-2451545[decimal]5000"}, // a separator of many characters
         {2415018.5, ".", "2415018.5000"},
         {2415017.25, ".", "2415017.2500"},
         {0.0, ".", "0.0000"},

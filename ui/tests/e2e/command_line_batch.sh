@@ -11,7 +11,6 @@ binary=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-export -n DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM 2>/dev/null || true
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # --- JSON whatever the locale: a number for programs, the window's text beside it -----------
