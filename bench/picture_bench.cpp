@@ -31,6 +31,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -89,11 +90,15 @@ struct Update {
     long long work = 0;
 };
 
-// One display update's worth of picture work: load the file, decoding what the box shows.
-Update LoadFile(const std::string& path) {
+const QSize kBox(100, 100);
+
+// One display update's worth of picture work: `load` loads the picture from a file or from
+// memory, decoding what the box shows.
+template <typename Load>
+Update LoadUpdate(Load load) {
     Update update;
     try {
-        const auto picture = JpegPicture::LoadFromFile(path, QSize(100, 100));
+        const auto picture = load();
         benchmark::DoNotOptimize(picture->visiblePart().constBits());
         update.loaded = true;
         update.work = picture->decodeWork();
@@ -103,27 +108,36 @@ Update LoadFile(const std::string& path) {
     return update;
 }
 
-Update LoadBytes(const QByteArray& bytes) {
-    Update update;
-    try {
-        const auto picture = JpegPicture::LoadFromMemory(bytes, QSize(100, 100));
-        benchmark::DoNotOptimize(picture->visiblePart().constBits());
-        update.loaded = true;
-        update.work = picture->decodeWork();
-    } catch (const EPictureError&) {
-    }
-    return update;
-}
-
 void MeasureUpdate(benchmark::State& state, const std::string& path, long long fileBytes) {
+    const auto load = [&path] {
+        return JpegPicture::LoadFromFile(path, kBox);
+    };
     Update update;
-    const double peak = PeakExtraMiB([&] { update = LoadFile(path); }); // outside the timing
+    const double peak = PeakExtraMiB([&] { update = LoadUpdate(load); }); // outside the timing
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadFile(path));
+        benchmark::DoNotOptimize(LoadUpdate(load));
     state.counters["file_KiB"] = static_cast<double>(fileBytes) / 1024;
     state.counters["loaded"] = update.loaded;
     state.counters["work"] = static_cast<double>(update.work);
     state.counters["peak_extra_MiB"] = peak;
+}
+
+// --- files made to cost -------------------------------------------------------------------
+
+// The file with `count` restart markers (RST0) right before its first scan.
+QByteArray WithRestartMarkers(const QByteArray& jpeg, int count) {
+    const qsizetype at = samples::StartOfScan(jpeg);
+    return jpeg.left(at) + QByteArray("\xFF\xD0", 2).repeated(count) + jpeg.mid(at);
+}
+
+// A thousand scans of one block (DC, the AC band's first scan and 998 refinements), each
+// with tables of its own to parse and build.
+QByteArray ThousandScansWithTables() {
+    const std::vector<samples::Scan> refinement = {
+        {{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 1}, {{0}, 1, 63, 1, 0}};
+    return samples::WithScanRepeated(
+        samples::EncodeScans(samples::Noise({8, 8}), samples::Colour::Grey, refinement, 100), 2,
+        997, true);
 }
 
 // --- calibration --------------------------------------------------------------------------
@@ -193,20 +207,11 @@ void RegisterWeights() {
     const int count = 4 * 1024 * 1024 / 4;
     add("Weight/marker_byte_empty_comments", samples::WithSegments(small, 0xFE, 0, count),
         4.0 * count);
-    add("Weight/marker_byte_restart_markers",
-        small.left(samples::StartOfScan(small)) + QByteArray("\xFF\xD0", 2).repeated(2 * count) +
-            small.mid(samples::StartOfScan(small)),
-        4.0 * count);
+    add("Weight/marker_byte_restart_markers", WithRestartMarkers(small, 2 * count), 4.0 * count);
     add("Weight/marker_byte_large_app1", samples::WithSegments(small, 0xE1, 65000, 64),
         65004.0 * 64);
     // Scans started, each with a table segment of its own to parse and build.
-    const std::vector<samples::Scan> refinement = {
-        {{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 1}, {{0}, 1, 63, 1, 0}};
-    add("Weight/scan_with_tables",
-        samples::WithScanRepeated(
-            samples::EncodeScans(samples::Noise({8, 8}), samples::Colour::Grey, refinement, 100), 2,
-            997, true),
-        1000);
+    add("Weight/scan_with_tables", ThousandScansWithTables(), 1000);
     // Blocks of a whole-picture buffer, with a DC scan and an end-of-band scan over them:
     // 44 MiB, more than glibc keeps for reuse, so that every page comes fresh from the kernel
     // as it does in a load.
@@ -220,7 +225,7 @@ void RegisterWeights() {
 // --- the cases of one update --------------------------------------------------------------
 
 struct Case {
-    const char* name;
+    std::string name;
     QByteArray bytes;
     long long sparseSize = 0; // instead of bytes: a file of this size that holds no data
 };
@@ -229,8 +234,6 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     using samples::Colour;
     using samples::Entropy;
     using samples::Scan;
-    const std::vector<Scan> refinement = {
-        {{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 1}, {{0}, 1, 63, 1, 0}};
     const QByteArray small = samples::Encode(samples::Noise({16, 16}));
     std::vector<Case> cases;
     cases.push_back({"moon_picture", moon});
@@ -239,13 +242,12 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     cases.push_back({"refinement_flood_2896_999", samples::RefinementFlood({2896, 2896}, 999)});
     cases.push_back({"scan_flood_4600_13", samples::ScanFlood({4600, 4600}, 12)});
     // Floods of scans, as many as the scan limit and the size cap allow.
-    static std::vector<std::string> names;
     const auto flood = [&cases](std::string name, const auto& make) {
         const qsizetype one = make(1).size();
         const qsizetype perScan = make(2).size() - one;
         const auto count = static_cast<int>(std::min<qsizetype>(
             JpegPicture::kMaxScans - 2, (JpegPicture::kMaxFileSize - one) / perScan));
-        cases.push_back({names.emplace_back(name).c_str(), make(count)});
+        cases.push_back({std::move(name), make(count)});
     };
     for (const int side : {128, 256, 512}) {
         const std::string s = "_" + std::to_string(side);
@@ -264,11 +266,7 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
               [size](int n) { return samples::EndOfBandFlood(size, n, Entropy::Arithmetic); });
         flood("scan_flood_noise" + s, [size](int n) { return samples::ScanFlood(size, n, true); });
     }
-    // A thousand scans of one block, each with tables of its own to parse and build.
-    cases.push_back({"scan_flood_1000_with_tables",
-                     samples::WithScanRepeated(samples::EncodeScans(samples::Noise({8, 8}),
-                                                                    Colour::Grey, refinement, 100),
-                                               2, 997, true)});
+    cases.push_back({"scan_flood_1000_with_tables", ThousandScansWithTables()});
     // The costliest blocks, in rows as wide as a frame can be, of which the box shows 13.
     cases.push_back(
         {"maximal_blocks_huffman", samples::MaximalBlocks({24000, 104}, Entropy::Huffman)});
@@ -325,9 +323,7 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     cases.push_back({"empty_app1_4MiB", samples::WithSegments(small, 0xE1, 0, segments)});
     const QByteArray progressive =
         samples::Encode(samples::Noise({16, 16}), samples::Coding::Progressive);
-    cases.push_back({"restart_markers_4MiB", small.left(samples::StartOfScan(small)) +
-                                                 QByteArray("\xFF\xD0", 2).repeated(segments * 2) +
-                                                 small.mid(samples::StartOfScan(small))});
+    cases.push_back({"restart_markers_4MiB", WithRestartMarkers(small, segments * 2)});
     const qsizetype lastScan = progressive.lastIndexOf(QByteArray("\xFF\xDA", 2));
     cases.push_back(
         {"empty_comments_between_scans", progressive.left(lastScan) +
@@ -364,14 +360,17 @@ int Replay(const QString& folder) {
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray bytes = file.readAll();
+        const auto load = [&bytes] {
+            return JpegPicture::LoadFromMemory(bytes, kBox);
+        };
         double best = -1;
         for (int i = 0; i < kRepetitions; ++i) {
             const double start = CpuMilliseconds();
-            benchmark::DoNotOptimize(LoadBytes(bytes));
+            benchmark::DoNotOptimize(LoadUpdate(load));
             const double spent = CpuMilliseconds() - start;
             best = best < 0 ? spent : std::min(best, spent);
         }
-        const double peak = PeakExtraMiB([&] { LoadBytes(bytes); });
+        const double peak = PeakExtraMiB([&] { LoadUpdate(load); });
         const std::string name = entry.fileName().toStdString();
         if (best > 1.0)
             std::printf("%s %.3f ms per update\n", name.c_str(), best);
@@ -407,7 +406,7 @@ int main(int argc, char** argv) {
         !QDir::setCurrent(work.path()))
         return EXIT_FAILURE;
     for (Case& c : MakeCases(moon)) {
-        const std::string file = std::string("images/") + c.name + ".jpg";
+        const std::string file = "images/" + c.name + ".jpg";
         long long size = c.bytes.size();
         QFile out(QString::fromStdString(file));
         if (!out.open(QIODevice::WriteOnly) || out.write(c.bytes) != c.bytes.size())
@@ -419,8 +418,8 @@ int main(int argc, char** argv) {
         }
         out.close();
         c.bytes.clear();
-        benchmark::RegisterBenchmark(c.name, MeasureUpdate,
-                                     std::string("images\\") + c.name + ".jpg", size)
+        benchmark::RegisterBenchmark(c.name.c_str(), MeasureUpdate, "images\\" + c.name + ".jpg",
+                                     size)
             ->MeasureProcessCPUTime()
             ->Unit(benchmark::kMillisecond);
     }

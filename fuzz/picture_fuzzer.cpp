@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QImage box(kBox, QImage::Format_RGB32);
         box.fill(Qt::black);
         QPainter painter(&box);
-        if (!visible.isNull())
-            painter.drawImage(0, 0, visible);
+        painter.drawImage(0, 0, visible); // a null image (nothing shows) draws nothing
     } catch (const lunivar::platform::EPictureError&) {
         // Load errors and refusals are expected answers, not findings.
     }

@@ -3,6 +3,7 @@
 // Writes seed files for the picture fuzzer into the folder given: small files built to make
 // the decoder work as hard as their headers allow, for the fuzzer to vary.
 // Usage: picture_seeds <folder>
+#include "platform/picture.h"
 #include "testing/jpeg_samples.h"
 
 #include <QByteArray>
@@ -15,18 +16,18 @@
 #include <utility>
 #include <vector>
 
+using lunivar::platform::JpegPicture;
 namespace samples = lunivar::platform::testing_jpeg;
 
 namespace {
 
-// The loader's file size cap: the floods below fill it.
-constexpr qsizetype kCap = 4 * 1024 * 1024;
+// The floods below fill the loader's file size cap, and each segment of them is parsed
+// before any pixel is decoded.
 
-// The file with copies of a small segment before its first scan, as many as fit in the cap:
-// each is parsed before any pixel is decoded.
+// The file with copies of a small segment before its first scan, as many as fit in the cap.
 QByteArray WithSegmentFlood(const QByteArray& jpeg, const QByteArray& segment) {
     const qsizetype at = samples::StartOfScan(jpeg);
-    const qsizetype copies = (kCap - jpeg.size()) / segment.size();
+    const qsizetype copies = (JpegPicture::kMaxFileSize - jpeg.size()) / segment.size();
     return jpeg.left(at) + segment.repeated(copies) + jpeg.mid(at);
 }
 
@@ -39,7 +40,7 @@ QByteArray WithRestartFlood(const QByteArray& jpeg) {
     QByteArray file = jpeg.left(at + 2 + length);
     const QByteArray markers("\xFF\xD0\xFF\xD1\xFF\xD2\xFF\xD3\xFF\xD4\xFF\xD5\xFF\xD6\xFF\xD7",
                              16);
-    file += markers.repeated((kCap - 2 - file.size()) / markers.size());
+    file += markers.repeated((JpegPicture::kMaxFileSize - 2 - file.size()) / markers.size());
     return file + QByteArray("\xFF\xD9", 2);
 }
 
@@ -56,10 +57,9 @@ int main(int argc, char** argv) {
         {{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 1}, {{0}, 1, 63, 1, 0}};
     const QImage corner = samples::Noise({48, 48});
     const QByteArray plain = samples::Encode(corner);
-    // An empty comment; an empty APP1; a Huffman table in slot 3, which no scan uses, with
-    // one code of one bit.
-    const QByteArray comment("\xFF\xFE\x00\x02", 4);
-    const QByteArray app1("\xFF\xE1\x00\x02", 4);
+    // Empty comments and empty APP1 segments (4 bytes each), as many as fit in the cap; a
+    // Huffman table in slot 3, which no scan uses, with one code of one bit.
+    const auto emptySegments = static_cast<int>((JpegPicture::kMaxFileSize - plain.size()) / 4);
     QByteArray huffmanTable("\xFF\xC4\x00\x14\x03\x01", 6);
     huffmanTable += QByteArray(15, '\0') + QByteArray(1, '\0');
     const std::vector<std::pair<const char*, QByteArray>> seeds = {
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
          samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive), 65000,
                                   65000)},
         {"restart-flood-4mib", WithRestartFlood(plain)},
-        {"comment-flood-4mib", WithSegmentFlood(plain, comment)},
-        {"app1-flood-4mib", WithSegmentFlood(plain, app1)},
+        {"comment-flood-4mib", samples::WithSegments(plain, 0xFE, 0, emptySegments)},
+        {"app1-flood-4mib", samples::WithSegments(plain, 0xE1, 0, emptySegments)},
         {"huffman-table-flood-4mib", WithSegmentFlood(plain, huffmanTable)},
     };
     const QDir folder(QString::fromLocal8Bit(argv[1]));

@@ -80,34 +80,30 @@ grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::(number_of_executed_units|peak
 # The bounds per update, in the release build, where the sanitizers neither slow the
 # decoder nor add to its memory: every input replayed as one display update. libFuzzer's
 # malloc limit only sees single allocations; the replay sees the peak of an update.
-if ! grep -q -- '--replay' bench/picture_bench.cpp; then
-    echo "SKIPPED: picture_bench has no --replay yet; the corpus's cost per update is unchecked"
-else
-    cmake --preset default >/dev/null
-    cmake --build --preset default --target picture_bench >/dev/null
-    worstMs=0
-    worstMiB=0
-    for folder in "${folders[@]}"; do
-        report=$(build/default/bench/picture_bench --replay "$folder")
-        slowest=$(grep '^slowest:' <<<"$report" || true)
-        peak=$(grep '^peak extra memory:' <<<"$report" || true)
-        if [[ -z $slowest || -z $peak ]]; then
-            echo "FAIL: picture_bench --replay $folder printed no slowest input or peak memory"
-            exit 1
-        fi
-        echo "$folder: $slowest; $peak"
-        ms=$(sed -E 's/^slowest: .* ([0-9.]+) ms per update.*/\1/' <<<"$slowest")
-        mib=$(sed -E 's/^peak extra memory: .* ([0-9.]+) MiB.*/\1/' <<<"$peak")
-        worstMs=$(awk -v a="$worstMs" -v b="$ms" 'BEGIN { print (b > a) ? b : a }')
-        worstMiB=$(awk -v a="$worstMiB" -v b="$mib" 'BEGIN { print (b > a) ? b : a }')
-    done
-    if awk -v ms="$worstMs" 'BEGIN { exit !(ms > 20) }'; then
-        echo "FAIL: an input costs $worstMs ms per update, over 20 ms"
+cmake --preset default >/dev/null
+cmake --build --preset default --target picture_bench >/dev/null
+worstMs=0
+worstMiB=0
+for folder in "${folders[@]}"; do
+    report=$(build/default/bench/picture_bench --replay "$folder")
+    slowest=$(grep '^slowest:' <<<"$report" || true)
+    peak=$(grep '^peak extra memory:' <<<"$report" || true)
+    if [[ -z $slowest || -z $peak ]]; then
+        echo "FAIL: picture_bench --replay $folder printed no slowest input or peak memory"
         exit 1
     fi
-    if awk -v mib="$worstMiB" 'BEGIN { exit !(mib > 64) }'; then
-        echo "FAIL: an input takes $worstMiB MiB more memory per update, over 64 MiB"
-        exit 1
-    fi
+    echo "$folder: $slowest; $peak"
+    ms=$(sed -E 's/^slowest: .* ([0-9.]+) ms per update.*/\1/' <<<"$slowest")
+    mib=$(sed -E 's/^peak extra memory: .* ([0-9.]+) MiB.*/\1/' <<<"$peak")
+    worstMs=$(awk -v a="$worstMs" -v b="$ms" 'BEGIN { print (b > a) ? b : a }')
+    worstMiB=$(awk -v a="$worstMiB" -v b="$mib" 'BEGIN { print (b > a) ? b : a }')
+done
+if awk -v ms="$worstMs" 'BEGIN { exit !(ms > 20) }'; then
+    echo "FAIL: an input costs $worstMs ms per update, over 20 ms"
+    exit 1
+fi
+if awk -v mib="$worstMiB" 'BEGIN { exit !(mib > 64) }'; then
+    echo "FAIL: an input takes $worstMiB MiB more memory per update, over 64 MiB"
+    exit 1
 fi
 echo "1 passed, 0 failed"

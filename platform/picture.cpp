@@ -62,9 +62,9 @@ constexpr long long kArithRefinePositionWork = 39;
 
 // --- libjpeg, behind setjmp ---------------------------------------------------------------
 // libjpeg reports errors through error_exit, which must not return. Ours longjmps back to
-// the function that called setjmp; that function's frame holds no object that it changes,
-// and it returns a code for its caller to throw. Everything libjpeg changes lives in a
-// DecodeJob that the caller owns. No C++ exception ever crosses libjpeg's frames.
+// the function that called setjmp; that function's frame holds nothing that is read after
+// the jump, and it returns a code for its caller to throw. Everything libjpeg changes lives
+// in a DecodeJob that the caller owns. No C++ exception ever crosses libjpeg's frames.
 
 // Codes of our own, beside libjpeg's message codes, for the bounds we enforce.
 constexpr int kScanLimitCode = -1;
@@ -205,7 +205,8 @@ long long BlocksInRow(const jpeg_decompress_struct& cinfo, JDIMENSION row) {
 }
 
 // The work of `blocks` blocks of the scan being read that consumed `bytes` bytes of its data.
-// With bytes unknown (-1), the most they can cost.
+// With bytes unknown (-1), the most they can cost; with no blocks and one byte, what a byte
+// costs beyond kByteWork.
 long long WorkOfBlocks(const jpeg_decompress_struct& cinfo, long long blocks, long long bytes) {
     const bool refinement = cinfo.Ah != 0;
     const long long dc = cinfo.Ss == 0 ? blocks : 0;
@@ -221,13 +222,6 @@ long long WorkOfBlocks(const jpeg_decompress_struct& cinfo, long long blocks, lo
     const long long nonzero = bytes < 0 ? ac : std::min(ac, bytes * 104 / 10);
     return blocks * kArithBlockWork + dc * kArithDcWork + ac * kArithZeroPositionWork +
            nonzero * kArithNonzeroWork;
-}
-
-// The extra work of a byte read in a row of the scan being read, beyond what the blocks pay.
-long long ByteWorkInScan(const jpeg_decompress_struct& cinfo) {
-    if (cinfo.arith_code)
-        return kByteWork;
-    return kByteWork + (cinfo.Ah != 0 ? kHuffmanRefineByteWork : kHuffmanFirstByteWork);
 }
 
 // Charges what input did since the last call: the rows it finished, the bytes it read and
@@ -269,7 +263,7 @@ void MonitorWork(j_common_ptr common) {
     monitor.byteWork = kMarkerByteWork;
     if (cinfo.input_iMCU_row < cinfo.total_iMCU_rows) {
         next = WorkOfBlocks(cinfo, BlocksInRow(cinfo, cinfo.input_iMCU_row), -1);
-        monitor.byteWork = ByteWorkInScan(cinfo);
+        monitor.byteWork = kByteWork + WorkOfBlocks(cinfo, 0, 1);
     } else if (!monitor.inputDone) {
         next = kScanWork;
     }
@@ -277,7 +271,7 @@ void MonitorWork(j_common_ptr common) {
         StopWithCode(*monitor.manager, kWorkLimitCode);
 }
 
-// The bytes of the coefficient buffer that a file whose scans do not each hold the whole
+// The blocks of the coefficient buffer that a file whose scans do not each hold the whole
 // picture needs: every block of every component, padded to whole MCUs.
 long long WholePictureBlocks(const jpeg_decompress_struct& cinfo) {
     if (cinfo.comps_in_scan == cinfo.num_components && !cinfo.progressive_mode)
@@ -294,28 +288,16 @@ long long WholePictureBlocks(const jpeg_decompress_struct& cinfo) {
     return blocks;
 }
 
-struct HeaderInfo {
-    int code; // 0, libjpeg's message code or one of ours
-    int width;
-    int height;
-    bool grayscale;
-    bool progressive;
-};
-
 // Reads the header (all markers up to the first scan) of the file in memory and checks that
-// its decode fits the bounds before any of it starts.
-void ReadHeader(const unsigned char* data, unsigned long size, DecodeJob* job,
-                HeaderInfo* info) noexcept {
+// its decode fits the bounds before any of it starts. Gives 0 or the code of the error.
+int ReadHeader(const unsigned char* data, unsigned long size, DecodeJob* job) noexcept {
     jpeg_decompress_struct* cinfo = &job->cinfo;
     cinfo->err = jpeg_std_error(&job->manager.pub);
     job->manager.pub.error_exit = ExitOnError;
     job->manager.pub.output_message = DiscardMessage;
     job->manager.code = 0;
-    info->code = 0;
-    if (setjmp(job->manager.jump)) {
-        info->code = job->manager.code;
-        return;
-    }
+    if (setjmp(job->manager.jump))
+        return job->manager.code;
     WorkMonitor& monitor = job->monitor;
     monitor.manager = &job->manager;
     monitor.byteWork = kMarkerByteWork;
@@ -324,10 +306,6 @@ void ReadHeader(const unsigned char* data, unsigned long size, DecodeJob* job,
     cinfo->mem->max_memory_to_use = JpegPicture::kMaxDecodeMemory;
     InstallSource(*cinfo, job->source, data, size, monitor);
     jpeg_read_header(cinfo, TRUE);
-    info->width = static_cast<int>(cinfo->image_width);
-    info->height = static_cast<int>(cinfo->image_height);
-    info->grayscale = cinfo->jpeg_color_space == JCS_GRAYSCALE;
-    info->progressive = cinfo->progressive_mode != 0;
 
     monitor.pub.progress_monitor = MonitorWork;
     monitor.charged = BytesRead(job->source);
@@ -341,6 +319,7 @@ void ReadHeader(const unsigned char* data, unsigned long size, DecodeJob* job,
     if (monitor.work > JpegPicture::kMaxDecodeWork)
         StopWithCode(job->manager, kWorkLimitCode);
     cinfo->progress = &monitor.pub;
+    return 0;
 }
 
 struct DecodeTarget {
@@ -373,12 +352,11 @@ int DecodeRegion(DecodeJob* job, const DecodeTarget* target) noexcept {
     JDIMENSION xoffset = 0;
     JDIMENSION columns =
         std::min<JDIMENSION>(static_cast<JDIMENSION>(target->width), cinfo->output_width);
+    const JDIMENSION copied = columns;
     if (columns < cinfo->output_width)
         jpeg_crop_scanline(cinfo, &xoffset, &columns); // may widen to an iMCU boundary
     const JDIMENSION rows =
         std::min<JDIMENSION>(static_cast<JDIMENSION>(target->height), cinfo->output_height);
-    const JDIMENSION copied =
-        std::min<JDIMENSION>(static_cast<JDIMENSION>(target->width), cinfo->output_width);
     JSAMPARRAY line = (*cinfo->mem->alloc_sarray)(
         reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
         cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components), 1);
@@ -400,8 +378,6 @@ int DecodeRegion(DecodeJob* job, const DecodeTarget* target) noexcept {
     ChargeSteps(*cinfo, job->monitor, job->source); // what the last read decoded
     if (job->monitor.work > JpegPicture::kMaxDecodeWork)
         return kWorkLimitCode;
-    // The rows below are not wanted: destroying aborts the decompression without reading
-    // (or complaining about) the rest.
     return 0;
 }
 
@@ -411,7 +387,9 @@ public:
     Decompressor() = default;
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
-    ~Decompressor() { jpeg_destroy_decompress(&job_.cinfo); } // safe before create, and twice
+    // Also aborts a decompression whose rows below the box were never read, without reading
+    // (or complaining about) the rest. Safe before create, and twice.
+    ~Decompressor() { jpeg_destroy_decompress(&job_.cinfo); }
     DecodeJob* job() { return &job_; }
 
 private:
@@ -501,16 +479,18 @@ std::unique_ptr<JpegPicture> JpegPicture::Load(const QByteArray& bytes, QSize bo
     Decompressor decompressor;
     // No bytes at all go to libjpeg too, which refuses them with its own code.
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    HeaderInfo info{};
-    ReadHeader(data, static_cast<unsigned long>(bytes.size()), decompressor.job(), &info);
-    if (info.code != 0)
-        throw ErrorFor(info.code, nameAsGiven);
-    picture->width_ = info.width;
-    picture->height_ = info.height;
-    picture->grayscale_ = info.grayscale;
-    picture->progressive_ = info.progressive;
+    if (const int code =
+            ReadHeader(data, static_cast<unsigned long>(bytes.size()), decompressor.job());
+        code != 0)
+        throw ErrorFor(code, nameAsGiven);
+    const jpeg_decompress_struct& cinfo = decompressor.job()->cinfo;
+    picture->width_ = static_cast<int>(cinfo.image_width);
+    picture->height_ = static_cast<int>(cinfo.image_height);
+    picture->grayscale_ = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    picture->progressive_ = cinfo.progressive_mode != 0;
 
-    const QSize region(std::min(box.width(), info.width), std::min(box.height(), info.height));
+    const QSize region(std::min(box.width(), picture->width_),
+                       std::min(box.height(), picture->height_));
     if (region.isEmpty()) // nothing shows: the header is all there is to check
         return picture;
     QImage image(region, QImage::Format_RGB888);

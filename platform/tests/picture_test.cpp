@@ -67,6 +67,16 @@ std::string LoadError(const QByteArray& bytes, QSize box = kBox) {
     return "loaded";
 }
 
+// The same for the file at `path`, as the program builds it.
+std::string FileLoadError(const std::string& path) {
+    try {
+        JpegPicture::LoadFromFile(path, kBox);
+    } catch (const EPictureError& error) {
+        return error.what();
+    }
+    return "loaded";
+}
+
 const std::string kRefusedInMemory = "Cannot open file <picture in memory>";
 
 long long WorkOf(const QByteArray& bytes, QSize box = kBox) {
@@ -127,14 +137,8 @@ TEST_F(PictureTest, LoadFailuresGiveTheirMessages) {
         {"images\\cut.jpg", JpegError(JERR_SOF_NO_SOS)},
         {"images\\lossless.jpg", JpegError(JERR_SOF_UNSUPPORTED)},
     };
-    for (const auto& c : cases) {
-        try {
-            JpegPicture::LoadFromFile(c.path, kBox);
-            ADD_FAILURE() << c.path << " loaded";
-        } catch (const EPictureError& error) {
-            EXPECT_EQ(error.what(), c.message) << c.path;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(FileLoadError(c.path), c.message) << c.path;
 }
 
 TEST_F(PictureTest, AHeaderCutInsideASegmentIsAJpegError) {
@@ -142,16 +146,11 @@ TEST_F(PictureTest, AHeaderCutInsideASegmentIsAJpegError) {
     for (const qsizetype length :
          {qsizetype{3}, qsizetype{11}, qsizetype{40}, StartOfScan(good) - 5}) {
         Write("images/cut.jpg", good.left(length));
-        try {
-            JpegPicture::LoadFromFile("images\\cut.jpg", kBox);
-            ADD_FAILURE() << "cut at " << length << " loaded";
-        } catch (const EPictureError& error) {
-            const std::string text = error.what();
-            ASSERT_EQ(text.rfind("JPEG error #", 0), 0u) << text;
-            const int code = std::atoi(text.c_str() + 12);
-            EXPECT_GT(code, 0) << text;
-            EXPECT_LT(code, JMSG_LASTMSGCODE) << text;
-        }
+        const std::string text = FileLoadError("images\\cut.jpg");
+        ASSERT_EQ(text.rfind("JPEG error #", 0), 0u) << "cut at " << length << ": " << text;
+        const int code = std::atoi(text.c_str() + 12);
+        EXPECT_GT(code, 0) << text;
+        EXPECT_LT(code, JMSG_LASTMSGCODE) << text;
     }
 }
 
@@ -162,12 +161,7 @@ TEST_F(PictureTest, FewerBytesThanTheSizeIsAStreamReadError) {
     if (::stat(shortFile, &status) != 0 || status.st_size <= 16)
         GTEST_SKIP() << shortFile << " is not available here";
     ASSERT_EQ(::symlink(shortFile, "images/short.jpg"), 0);
-    try {
-        JpegPicture::LoadFromFile("images\\short.jpg", kBox);
-        ADD_FAILURE() << "loaded";
-    } catch (const EPictureError& error) {
-        EXPECT_STREQ(error.what(), "Stream read error");
-    }
+    EXPECT_EQ(FileLoadError("images\\short.jpg"), "Stream read error");
 }
 
 TEST_F(PictureTest, AFileLargerThanTheCapIsRefusedUnread) {
@@ -331,12 +325,8 @@ TEST_F(PictureTest, APictureOverItsBoundsIsRefusedWithItsName) {
     };
     for (const auto& c : cases) {
         Write("images/costly.jpg", c.jpeg);
-        try {
-            JpegPicture::LoadFromFile("images\\costly.jpg", kBox);
-            ADD_FAILURE() << c.what << ": loaded";
-        } catch (const EPictureError& error) {
-            EXPECT_STREQ(error.what(), "Cannot open file images\\costly.jpg") << c.what;
-        }
+        EXPECT_EQ(FileLoadError("images\\costly.jpg"), "Cannot open file images\\costly.jpg")
+            << c.what;
     }
     EXPECT_EQ(LoadError(cases[0].jpeg), kRefusedInMemory);
 }
@@ -472,9 +462,8 @@ TEST_F(PictureTest, EveryPictureTheToolsMakeDrawsAsLibjpegDecodesIt) {
                          "convert m.ppm -colorspace CMYK -quality 95 cmyk_source.jpg",
                          &errors))
         << errors.toStdString();
-    Write("images/many444.txt", ScanScript({{0, 11}, {1, 10}, {2, 10}}).toLatin1()); // 99 scans
-    Write("images/many420.txt", ScanScript({{0, 11}, {1, 10}, {2, 10}}).toLatin1());
-    Write("images/manygrey.txt", ScanScript({{0, 20}}).toLatin1()); // 62 scans
+    Write("images/manycolour.txt", ScanScript({{0, 11}, {1, 10}, {2, 10}}).toLatin1()); // 99 scans
+    Write("images/manygrey.txt", ScanScript({{0, 20}}).toLatin1());                     // 62 scans
 
     std::vector<std::pair<QString, QString>> cases = {
         {"moon_arith_progressive",
@@ -482,11 +471,13 @@ TEST_F(PictureTest, EveryPictureTheToolsMakeDrawsAsLibjpegDecodesIt) {
         {"baseline", "cjpeg -quality 95 m.ppm"},
         {"optimised", "cjpeg -quality 95 -optimize m.ppm"},
         {"restart_every_mcu", "cjpeg -quality 95 -restart 1B m.ppm"},
-        {"scans99_444", "cjpeg -quality 95 -sample 1x1 -scans many444.txt m.ppm"},
-        {"scans99_420", "cjpeg -quality 95 -sample 2x2 -scans many420.txt m.ppm"},
+        {"scans99_444", "cjpeg -quality 95 -sample 1x1 -scans manycolour.txt m.ppm"},
+        {"scans99_420", "cjpeg -quality 95 -sample 2x2 -scans manycolour.txt m.ppm"},
         {"scans62_grey", "cjpeg -quality 95 -grayscale -scans manygrey.txt m.ppm"},
-        {"scans99_444_arith", "cjpeg -quality 95 -sample 1x1 -arithmetic -scans many444.txt m.ppm"},
-        {"scans99_420_arith", "cjpeg -quality 95 -sample 2x2 -arithmetic -scans many420.txt m.ppm"},
+        {"scans99_444_arith",
+         "cjpeg -quality 95 -sample 1x1 -arithmetic -scans manycolour.txt m.ppm"},
+        {"scans99_420_arith",
+         "cjpeg -quality 95 -sample 2x2 -arithmetic -scans manycolour.txt m.ppm"},
         {"scans62_grey_arith",
          "cjpeg -quality 95 -grayscale -arithmetic -scans manygrey.txt m.ppm"},
         {"progressive_200_444", "cjpeg -quality 95 -sample 1x1 -progressive m200.ppm"},
@@ -554,12 +545,7 @@ TEST_F(PictureTest, ALargeArithmeticProgressivePictureIsRefused) {
                          " jpegtran -arithmetic -progressive > large.jpg",
                          &errors))
         << errors.toStdString();
-    try {
-        JpegPicture::LoadFromFile("images\\large.jpg", kBox);
-        ADD_FAILURE() << "loaded";
-    } catch (const EPictureError& error) {
-        EXPECT_STREQ(error.what(), "Cannot open file images\\large.jpg");
-    }
+    EXPECT_EQ(FileLoadError("images\\large.jpg"), "Cannot open file images\\large.jpg");
 }
 
 } // namespace
