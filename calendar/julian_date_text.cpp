@@ -2,11 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/julian_date_text.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace lunivar {
 namespace {
@@ -46,18 +50,52 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           10000000000000000ULL,
                                           100000000000000000ULL};
 
+// n / 10^k for k in [0, 17], each a division by a constant: a multiplication, where a
+// division by a variable takes tens of cycles.
+template <std::size_t... K>
+std::uint64_t DividedByPowerOfTen(std::uint64_t n, std::size_t k, std::index_sequence<K...>) {
+    std::uint64_t quotient = 0;
+    static_cast<void>(((k == K && (quotient = n / kPowersOfTen[K], true)) || ...));
+    return quotient;
+}
+std::uint64_t DividedByPowerOfTen(std::uint64_t n, int k) {
+    return DividedByPowerOfTen(n, static_cast<std::size_t>(k), std::make_index_sequence<18>());
+}
+
+// "00" to "99", one after the other.
+constexpr auto kDigitPairsTable = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+constexpr const char* kDigitPairs = kDigitPairsTable.data();
+
+// GCC and Clang have 128-bit integers on x86-64, as a language extension.
+__extension__ typedef unsigned __int128 Wide;
+
+// A positive normal double as m * 2^-shift, m a 53-bit integer, read from its bits.
+struct Binary {
+    std::uint64_t M;
+    int Shift;
+};
+Binary BinaryOf(double magnitude) noexcept {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    return {(bits & ((1ULL << 52) - 1)) | (1ULL << 52), 1075 - static_cast<int>(bits >> 52)};
+}
+
 // The same text, by integer arithmetic, for 1 <= |value| < 10^13 (every Julian Date of the
 // calendar): there the 18-digit expansion keeps at least five decimals, and the value
 // times 10^decimals is an exact product of two integers below 2^110, so the expansion's
 // rounding is one exact division by a power of two. to_chars is several times slower.
-bool FastJulianDateText(double value, std::string_view decimalSeparator, std::string& out) {
+// Gives an empty text elsewhere.
+std::string FastJulianDateText(double value, std::string_view decimalSeparator) {
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 1.0 && magnitude < 1e13))
-        return false;
-    // magnitude = m * 2^-shift, m a 53-bit integer: read from the bits of a normal double.
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-    const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
-    const int shift = 1075 - static_cast<int>(bits >> 52); // [9, 52]
+        return {};
+    const auto [m, shift] = BinaryOf(magnitude); // shift in [9, 52]
     const auto whole = static_cast<std::uint64_t>(magnitude);
     int integerDigits = 1;
     while (integerDigits < 13 && whole >= kPowersOfTen[integerDigits])
@@ -65,8 +103,6 @@ bool FastJulianDateText(double value, std::string_view decimalSeparator, std::st
     const int decimals = kSignificantDigits - integerDigits; // [5, 17]
 
     // The 18-digit expansion, rounded to nearest with ties to even.
-    // GCC and Clang have 128-bit integers on x86-64, as a language extension.
-    __extension__ typedef unsigned __int128 Wide;
     const Wide scaled = static_cast<Wide>(m) * kPowersOfTen[decimals];
     Wide expansion = scaled >> shift;
     const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
@@ -78,28 +114,99 @@ bool FastJulianDateText(double value, std::string_view decimalSeparator, std::st
     // The expansion has at most 18 digits, 10^18 itself after a carry: 64 bits divide it.
     const auto expansion64 = static_cast<std::uint64_t>(expansion);
     const std::uint64_t unit = kPowersOfTen[decimals - kDecimals];
-    std::uint64_t kept = expansion64 / unit; // the value in 1/10^4
-    const std::uint64_t dropped = expansion64 % unit;
+    std::uint64_t kept = DividedByPowerOfTen(expansion64, decimals - kDecimals); // in 1/10^4
+    const std::uint64_t dropped = expansion64 - kept * unit;
     if (dropped >= 5 * (unit / 10))
         ++kept;
 
+    // Written from the right by pairs of digits; a leading 0 of the whole part is dropped.
     char digits[24];
     char* const end = digits + sizeof digits;
     char* at = end;
-    for (int i = 0; i < kDecimals; ++i) {
-        *--at = static_cast<char>('0' + kept % 10);
-        kept /= 10;
-    }
+    const auto pairAt = [](char* place, std::uint64_t value) {
+        std::memcpy(place, kDigitPairs + 2 * value, 2);
+    };
+    pairAt(at -= 2, kept % 100);
+    pairAt(at -= 2, kept / 100 % 100);
+    kept /= 10000;
     char* const point = at;
     do {
-        *--at = static_cast<char>('0' + kept % 10);
-        kept /= 10;
+        pairAt(at -= 2, kept % 100);
+        kept /= 100;
     } while (kept != 0);
+    if (at[0] == '0' && at + 1 != point)
+        ++at;
     if (value < 0)
         *--at = '-';
-    out.reserve(static_cast<std::size_t>(end - at) + decimalSeparator.size());
-    out.append(at, point).append(decimalSeparator).append(point, end);
-    return true;
+    // Made whole before the string, so that a short text is made in one step.
+    char text[sizeof digits + 8];
+    if (decimalSeparator.size() > sizeof text - sizeof digits)
+        return std::string(at, point).append(decimalSeparator).append(point, end);
+    char* last = std::copy(at, point, text);
+    last = std::copy(decimalSeparator.begin(), decimalSeparator.end(), last);
+    last = std::copy(point, end, last);
+    return std::string(text, last);
+}
+
+// The shortest decimal that reads back as `value`, for a value with a fraction in
+// [2^20, 2^24) (every Julian Date of the pickers' range): the digits to_chars gives, found
+// by exact integer arithmetic at a fraction of its cost. Gives nullptr where to_chars is to
+// decide: elsewhere, for a whole value (which it may write in scientific form), and for the
+// first value of a binade, whose gap below is half the gap above.
+char* FastShortest(char* at, double value) noexcept {
+    if (!(value >= 0x1p20 && value < 0x1p24))
+        return nullptr;
+    const auto [m, shift] = BinaryOf(value); // shift in [29, 32]
+    if (m == 1ULL << 52)
+        return nullptr;
+    // N / 10^p reads back as m * 2^-shift when it is nearer than half the gap of 2^-shift:
+    // when 2 |N 2^shift - m 10^p| < 10^p. They are never equal, which would leave it to the
+    // parity of m: with p below shift the left side is a multiple of 2^(p+1), 10^p is not.
+    // The nearest N (ties to even) is the one to try.
+    const auto nearest = [m = m, shift = shift](int p, std::uint64_t& n) {
+        const Wide scaled = static_cast<Wide>(m) * kPowersOfTen[p];
+        const Wide unit = static_cast<Wide>(1) << shift;
+        Wide q = scaled >> shift;
+        Wide distance = scaled - (q << shift);
+        if (2 * distance > unit || (2 * distance == unit && (q & 1) != 0)) {
+            ++q;
+            distance = unit - distance;
+        }
+        n = static_cast<std::uint64_t>(q); // below 2^24 10^10
+        return 2 * distance < kPowersOfTen[p];
+    };
+    // 10 decimals always read back, as 10^-10 is below half the gap; one that reads back
+    // with p decimals also does with p + 1, so the fewest are found by going down.
+    int decimals = 10;
+    std::uint64_t n = 0;
+    if (!nearest(decimals, n))
+        return nullptr;
+    for (std::uint64_t fewer = 0; decimals > 0 && nearest(decimals - 1, fewer); --decimals)
+        n = fewer;
+    if (decimals == 0)
+        return nullptr;
+
+    // The whole part (below 2^24: at most eight digits), then the decimals: all ten
+    // written by pairs, of which the first `decimals` are kept. With the fewest decimals
+    // the last kept one is not 0.
+    const std::uint64_t wholeInDecimals = DividedByPowerOfTen(n, decimals);
+    auto whole = static_cast<std::uint32_t>(wholeInDecimals);
+    std::uint64_t fraction =
+        (n - wholeInDecimals * kPowersOfTen[decimals]) * kPowersOfTen[10 - decimals]; // < 10^10
+    char wholeText[8];
+    char* first = wholeText + sizeof wholeText;
+    do {
+        *--first = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    at = std::copy(first, wholeText + sizeof wholeText, at);
+    *at++ = '.';
+    char decimalsText[10];
+    for (char* pair = decimalsText + sizeof decimalsText; pair != decimalsText; pair -= 2) {
+        std::memcpy(pair - 2, kDigitPairs + 2 * (fraction % 100), 2);
+        fraction /= 100;
+    }
+    return std::copy(decimalsText, decimalsText + decimals, at);
 }
 
 } // namespace
@@ -109,8 +216,7 @@ std::string JulianDateText(double value, std::string_view decimalSeparator) {
         return "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
-    std::string fast;
-    if (FastJulianDateText(value, decimalSeparator, fast))
+    if (std::string fast = FastJulianDateText(value, decimalSeparator); !fast.empty())
         return fast;
 
     // to_chars gives the exact binary value correctly rounded (ties to even) to 18
@@ -160,6 +266,12 @@ std::string JulianDateText(double value, std::string_view decimalSeparator) {
     out += decimalSeparator;
     out += fraction;
     return out;
+}
+
+char* WriteShortest(char* first, double value) noexcept {
+    if (char* const end = FastShortest(first, value))
+        return end;
+    return std::to_chars(first, first + kShortestRoom, value).ptr;
 }
 
 } // namespace lunivar

@@ -22,7 +22,9 @@ namespace lunivar::ui {
 
 namespace {
 
-constexpr std::size_t kReadSize = 1 << 16;
+// Large reads, so that a large input is answered in few blocks, each split between two
+// threads: starting a thread and waiting for it cost little beside a block's answers.
+constexpr std::size_t kReadSize = 1 << 18;
 // Of a line split between two reads this much is kept: more than any moment, and more
 // than a message quotes, so that the answer does not depend on where a read ended.
 constexpr std::size_t kMaxKept = 256;
@@ -33,6 +35,17 @@ constexpr std::size_t kSplitAt = 1 << 13;
 bool InputReady(int in) {
     pollfd ready{in, POLLIN, 0};
     return ::poll(&ready, 1, 0) != 0;
+}
+
+// The LFs in `text`, found by memchr, which reads many bytes at a step.
+std::uint64_t LineCount(std::string_view text) {
+    std::uint64_t count = 0;
+    for (const char* at = text.data();
+         const void* end =
+             std::memchr(at, '\n', static_cast<std::size_t>(text.data() + text.size() - at));
+         at = static_cast<const char*>(end) + 1)
+        ++count;
+    return count;
 }
 
 // A line as it stands before its LF: CRLF ends a line too.
@@ -128,15 +141,16 @@ void AnswerBlock(Answerer& answerer, std::string_view lines, FdOutput& out, FdOu
     }
     const std::string_view first = lines.substr(0, middle + 1);
     const std::string_view second = lines.substr(middle + 1);
-    Answerer next = answerer.following(
-        static_cast<std::uint64_t>(std::count(first.begin(), first.end(), '\n')));
+    Answerer next = answerer.following(LineCount(first));
     half.Out.clear();
     half.Err.clear();
     auto done = std::async(std::launch::async, [&] { next.answerAll(second, half.Out, half.Err); });
     answerer.answerAll(first, out.text(), err.text());
     done.get();
     answerer.join(next);
-    out.text() += half.Out;
+    // The first half is written, and the second takes its place without a copy.
+    out.flush();
+    out.text().swap(half.Out);
     err.text() += half.Err;
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/moment_report.h"
 
+#include "calendar/julian_date_text.h"
 #include "calendar/moon.h"
 #include "calendar/timezone.h"
 #include "platform/picker_range.h"
@@ -68,8 +69,17 @@ std::string Quoted(std::string_view text) {
 
 // --- formatting ----------------------------------------------------------------------------
 
+// The bytes a JSON string writes as an escape: a table, as every line's texts are scanned.
+constexpr auto kNeedsEscape = [] {
+    std::array<bool, 256> needs{};
+    for (std::size_t c = 0; c < 0x20; ++c)
+        needs[c] = true;
+    needs['"'] = needs['\\'] = true;
+    return needs;
+}();
+
 constexpr bool NeedsEscape(char c) noexcept {
-    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    return kNeedsEscape[static_cast<unsigned char>(c)];
 }
 
 // "00" to "99", one after the other.
@@ -111,7 +121,7 @@ public:
 
     // The shortest text that reads back as the same double (a valid JSON number), free of
     // the locale: 2451545 for 2451545.0.
-    void number(double value) { at_ = std::to_chars(at_, at_ + 32, value).ptr; }
+    void number(double value) { at_ = WriteShortest(at_, value); }
 
     // "2010-03-14T02:30:00.000": the fields the pickers show, with the milliseconds. The
     // pickers' years have four digits.
@@ -131,17 +141,6 @@ public:
         character('.');
         character(static_cast<char>('0' + f.MilliSecond / 100));
         twoDigits(f.MilliSecond % 100);
-    }
-
-    // The path as the program opens it: the picture loader reads the backslash as the
-    // folder separator.
-    void picture(std::string_view moonImagePath) {
-        char* const start = at_;
-        text(moonImagePath);
-        for (char* at = start;
-             (at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(at_ - at)))) !=
-             nullptr;)
-            *at++ = '/';
     }
 
     // A JSON string of a text that needs no escapes: the program's own captions and names.
@@ -185,6 +184,23 @@ private:
     char* at_;
 };
 
+// The picture's path as the program opens it: the picture loader reads the window's
+// backslash as the folder separator. Made once for each phase, as every line names one.
+std::string_view PictureAsOpened(const DisplayValues& display) {
+    static const std::array<std::string, kPhaseCount> paths = [] {
+        std::array<std::string, kPhaseCount> made;
+        for (std::int32_t i = 0; i < kPhaseCount; ++i) {
+            std::string& path = made[static_cast<std::size_t>(i)];
+            path = MoonImageFileName(i);
+            std::replace(path.begin(), path.end(), '\\', '/');
+        }
+        return made;
+    }();
+    if (display.MoonImagePath.empty())
+        return {};
+    return paths[static_cast<std::size_t>(display.PhaseIndex)];
+}
+
 // Makes room at the end of `out` for a line of at most `room` characters, writes it with
 // `write` and keeps what was written.
 template <typename Write>
@@ -199,7 +215,7 @@ void AppendInPlace(std::string& out, std::size_t room, Write write) {
 // Room for any report's line: the fixed texts, the numbers, and the texts of the
 // report, each escaped at worst.
 std::size_t RoomFor(const MomentReport& report) {
-    return 512 + 6 * (report.Display.JulianDateText.size() + report.Display.MoonImagePath.size() +
+    return 320 + 6 * (report.Display.JulianDateText.size() + report.Display.MoonImagePath.size() +
                       report.Display.PhaseName.size() + report.DSTText.size());
 }
 
@@ -284,7 +300,7 @@ void AppendLines(std::string& out, const MomentReport& report) {
         put.text("\nPhase index: ");
         put.integer(report.Display.PhaseIndex);
         put.text("\nPicture: ");
-        put.picture(report.Display.MoonImagePath);
+        put.text(PictureAsOpened(report.Display));
         put.text("\nPhase: ");
         put.text(report.Display.PhaseName);
         put.character('\n');
@@ -311,7 +327,7 @@ void AppendJsonLine(std::string& out, const MomentReport& report) {
         put.text(",\"phaseIndex\":");
         put.integer(report.Display.PhaseIndex);
         put.text(",\"picture\":\"");
-        put.picture(report.Display.MoonImagePath);
+        put.text(PictureAsOpened(report.Display));
         put.text("\",\"phase\":");
         put.plainJsonString(report.Display.PhaseName);
         put.text("}\n");
@@ -335,7 +351,7 @@ void AppendRow(std::string& out, const MomentReport& report) {
         put.character('\t');
         put.integer(report.Display.PhaseIndex);
         put.character('\t');
-        put.picture(report.Display.MoonImagePath);
+        put.text(PictureAsOpened(report.Display));
         put.character('\t');
         put.text(report.Display.PhaseName);
         put.text("\t\n");
