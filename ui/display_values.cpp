@@ -32,7 +32,10 @@ DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch
     DisplayValues values;
     values.JulianDateValue = JulianDateOf(utc);
     values.JulianDateText = JulianDateText(values.JulianDateValue, decimalSeparator);
-    values.CalendarDate = DecodeCalendarDate(local);
+    // Decoded whole once, as the command line writes the local value's fields too.
+    values.LocalFields = DecodeMoment(local);
+    values.CalendarDate = {values.LocalFields.Year, values.LocalFields.Month,
+                           values.LocalFields.Day};
     values.DayOfYearValue = DayOfYearOf(values.CalendarDate);
     const LunationPosition position = LunationFractionAt(utc, moonEpoch);
     values.DaysSinceEpoch = position.DaysSinceEpoch;

@@ -16,6 +16,7 @@ namespace lunivar::ui {
 struct DisplayValues {
     double JulianDateValue = 0.0;
     std::string JulianDateText; // with the user's decimal separator
+    TMomentFields LocalFields;  // the local value's fields, to the millisecond
     TDateFields CalendarDate;   // Year, Month and Day of the local value
     std::int32_t DayOfYearValue = 0;
     double DaysSinceEpoch = 0.0;

@@ -125,8 +125,8 @@ public:
 
     // "2010-03-14T02:30:00.000": the fields the pickers show, with the milliseconds. The
     // pickers' years have four digits.
-    void isoText(TDateTime value) {
-        const TMomentFields f = DecodeMoment(value);
+    void isoText(TDateTime value) { isoText(DecodeMoment(value)); }
+    void isoText(const TMomentFields& f) {
         fourDigits(f.Year % 10000);
         character('-');
         twoDigits(f.Month);
@@ -288,7 +288,7 @@ MomentReport ReportMoment(const MomentRequest& request) {
 void AppendLines(std::string& out, const MomentReport& report) {
     AppendInPlace(out, RoomFor(report), [&report](Put& put) {
         put.text("Local: ");
-        put.isoText(report.Local);
+        put.isoText(report.Display.LocalFields);
         put.text("\nUTC: ");
         put.isoText(report.UTC);
         put.text("Z\nDaylight saving: ");
@@ -310,7 +310,7 @@ void AppendLines(std::string& out, const MomentReport& report) {
 void AppendJsonLine(std::string& out, const MomentReport& report) {
     AppendInPlace(out, RoomFor(report), [&report](Put& put) {
         put.text("{\"local\":\"");
-        put.isoText(report.Local);
+        put.isoText(report.Display.LocalFields);
         put.text("\",\"utc\":\"");
         put.isoText(report.UTC);
         put.text("Z\",\"daylightSaving\":");
@@ -336,7 +336,7 @@ void AppendJsonLine(std::string& out, const MomentReport& report) {
 
 void AppendRow(std::string& out, const MomentReport& report) {
     AppendInPlace(out, RoomFor(report), [&report](Put& put) {
-        put.isoText(report.Local);
+        put.isoText(report.Display.LocalFields);
         put.character('\t');
         put.isoText(report.UTC);
         put.text("Z\t");
