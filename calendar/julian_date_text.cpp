@@ -119,9 +119,11 @@ std::string FastJulianDateText(double value, std::string_view decimalSeparator) 
     if (dropped >= 5 * (unit / 10))
         ++kept;
 
-    // Written from the right by pairs of digits; a leading 0 of the whole part is dropped.
-    char digits[24];
-    char* const end = digits + sizeof digits;
+    // Written from the right, by pairs of digits, into one buffer: the decimals, the
+    // separator, then the whole part, less a leading 0 of its first pair.
+    constexpr std::size_t kSeparatorRoom = 8;
+    char text[24 + kSeparatorRoom];
+    char* const end = text + sizeof text;
     char* at = end;
     const auto pairAt = [](char* place, std::uint64_t value) {
         std::memcpy(place, kDigitPairs + 2 * value, 2);
@@ -129,23 +131,23 @@ std::string FastJulianDateText(double value, std::string_view decimalSeparator) 
     pairAt(at -= 2, kept % 100);
     pairAt(at -= 2, kept / 100 % 100);
     kept /= 10000;
-    char* const point = at;
+    char* const decimalsStart = at;
+    const bool longSeparator = decimalSeparator.size() > kSeparatorRoom;
+    if (!longSeparator)
+        for (std::size_t i = decimalSeparator.size(); i-- > 0;)
+            *--at = decimalSeparator[i];
+    char* const wholeEnd = at;
     do {
         pairAt(at -= 2, kept % 100);
         kept /= 100;
     } while (kept != 0);
-    if (at[0] == '0' && at + 1 != point)
+    if (at[0] == '0' && at + 1 != wholeEnd)
         ++at;
     if (value < 0)
         *--at = '-';
-    // Made whole before the string, so that a short text is made in one step.
-    char text[sizeof digits + 8];
-    if (decimalSeparator.size() > sizeof text - sizeof digits)
-        return std::string(at, point).append(decimalSeparator).append(point, end);
-    char* last = std::copy(at, point, text);
-    last = std::copy(decimalSeparator.begin(), decimalSeparator.end(), last);
-    last = std::copy(point, end, last);
-    return std::string(text, last);
+    if (longSeparator)
+        return std::string(at, wholeEnd).append(decimalSeparator).append(decimalsStart, end);
+    return std::string(at, end);
 }
 
 // The shortest decimal that reads back as `value`, for a value with a fraction in
@@ -159,47 +161,56 @@ char* FastShortest(char* at, double value) noexcept {
     const auto [m, shift] = BinaryOf(value); // shift in [29, 32]
     if (m == 1ULL << 52)
         return nullptr;
-    // N / 10^p reads back as m * 2^-shift when it is nearer than half the gap of 2^-shift:
-    // when 2 |N 2^shift - m 10^p| < 10^p. They are never equal, which would leave it to the
-    // parity of m: with p below shift the left side is a multiple of 2^(p+1), 10^p is not.
-    // The nearest N (ties to even) is the one to try.
-    const auto nearest = [m = m, shift = shift](int p, std::uint64_t& n) {
-        const Wide scaled = static_cast<Wide>(m) * kPowersOfTen[p];
-        const Wide unit = static_cast<Wide>(1) << shift;
-        Wide q = scaled >> shift;
-        Wide distance = scaled - (q << shift);
-        if (2 * distance > unit || (2 * distance == unit && (q & 1) != 0)) {
-            ++q;
-            distance = unit - distance;
+    // With x = m 2^-shift: x 10^10 = X + r 2^-shift. A text with 10 - k decimals is C =
+    // N 10^k in units of 10^-10, and reads back as x when it is nearer than half the gap
+    // of 2^-shift: when |C 2^shift - x 10^10 2^shift| < 10^10 / 2. Equality, which would
+    // leave it to the parity of m, cannot happen: the left side is a multiple of 2^10, as
+    // m 10^10 and 2^shift are, and 10^10 / 2 is not. The nearest N (ties to even) is the
+    // one to try.
+    const Wide scaled = static_cast<Wide>(m) * kPowersOfTen[10];
+    const auto x = static_cast<std::uint64_t>(scaled >> shift); // below 2^24 10^10
+    const auto r = static_cast<std::uint64_t>(scaled) & ((1ULL << shift) - 1);
+    constexpr Wide kHalfGap = kPowersOfTen[10] / 2;
+    // One that reads back with k dropped decimals also does with fewer dropped, so the
+    // most that can be dropped are found by going up; 10^-10 is below half the gap, so
+    // none dropped always reads back.
+    std::uint64_t kept = 0; // C, for the most dropped decimals so far
+    int dropped = -1;
+    for (std::uint64_t xk = x; dropped < 10; xk /= 10) {
+        const int k = dropped + 1;
+        const Wide unit = static_cast<Wide>(kPowersOfTen[k]) << shift;
+        Wide below = (static_cast<Wide>(x - xk * kPowersOfTen[k]) << shift) + r;
+        std::uint64_t n = xk;
+        if (2 * below > unit || (2 * below == unit && (xk & 1) != 0)) {
+            ++n;
+            below = unit - below;
         }
-        n = static_cast<std::uint64_t>(q); // below 2^24 10^10
-        return 2 * distance < kPowersOfTen[p];
-    };
-    // 10 decimals always read back, as 10^-10 is below half the gap; one that reads back
-    // with p decimals also does with p + 1, so the fewest are found by going down.
-    int decimals = 10;
-    std::uint64_t n = 0;
-    if (!nearest(decimals, n))
+        if (below >= kHalfGap)
+            break;
+        kept = n * kPowersOfTen[k];
+        dropped = k;
+    }
+    // A whole value, which to_chars may write in scientific form, is left to it; so is a
+    // value where even ten decimals do not read back, which the reasoning above excludes.
+    if (dropped < 0 || dropped == 10)
         return nullptr;
-    for (std::uint64_t fewer = 0; decimals > 0 && nearest(decimals - 1, fewer); --decimals)
-        n = fewer;
-    if (decimals == 0)
-        return nullptr;
+    const int decimals = 10 - dropped;
 
     // The whole part (below 2^24: at most eight digits), then the decimals: all ten
     // written by pairs, of which the first `decimals` are kept. With the fewest decimals
-    // the last kept one is not 0.
-    const std::uint64_t wholeInDecimals = DividedByPowerOfTen(n, decimals);
-    auto whole = static_cast<std::uint32_t>(wholeInDecimals);
-    std::uint64_t fraction =
-        (n - wholeInDecimals * kPowersOfTen[decimals]) * kPowersOfTen[10 - decimals]; // < 10^10
+    // the last kept one is not 0, and the whole part is x's: a carry into it would have
+    // made the value whole.
+    auto whole = static_cast<std::uint32_t>(x / kPowersOfTen[10]);
+    std::uint64_t fraction = kept - whole * kPowersOfTen[10]; // < 10^10
     char wholeText[8];
-    char* first = wholeText + sizeof wholeText;
-    do {
-        *--first = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    at = std::copy(first, wholeText + sizeof wholeText, at);
+    for (char* pair = wholeText + sizeof wholeText; pair != wholeText; pair -= 2) {
+        std::memcpy(pair - 2, kDigitPairs + 2 * (whole % 100), 2);
+        whole /= 100;
+    }
+    const char* first = wholeText;
+    while (*first == '0') // the whole part is at least 2^20: a digit other than 0 comes
+        ++first;
+    at = std::copy(first, static_cast<const char*>(wholeText + sizeof wholeText), at);
     *at++ = '.';
     char decimalsText[10];
     for (char* pair = decimalsText + sizeof decimalsText; pair != decimalsText; pair -= 2) {

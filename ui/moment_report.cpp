@@ -213,10 +213,11 @@ void AppendInPlace(std::string& out, std::size_t room, Write write) {
 }
 
 // Room for any report's line: the fixed texts, the numbers, and the texts of the
-// report, each escaped at worst.
+// report: the Julian Date's with the user's separator escaped at worst, the program's own
+// as they are.
 std::size_t RoomFor(const MomentReport& report) {
-    return 320 + 6 * (report.Display.JulianDateText.size() + report.Display.MoonImagePath.size() +
-                      report.Display.PhaseName.size() + report.DSTText.size());
+    return 320 + 6 * report.Display.JulianDateText.size() + report.Display.MoonImagePath.size() +
+           report.Display.PhaseName.size() + report.DSTText.size();
 }
 
 } // namespace
