@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/julian_date_text.h"
 
+#include "calendar/digit_pairs.h"
+
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace lunivar {
@@ -61,17 +61,6 @@ std::uint64_t DividedByPowerOfTen(std::uint64_t n, std::size_t k, std::index_seq
 std::uint64_t DividedByPowerOfTen(std::uint64_t n, int k) {
     return DividedByPowerOfTen(n, static_cast<std::size_t>(k), std::make_index_sequence<18>());
 }
-
-// "00" to "99", one after the other.
-constexpr auto kDigitPairsTable = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-constexpr const char* kDigitPairs = kDigitPairsTable.data();
 
 // GCC and Clang have 128-bit integers on x86-64, as a language extension.
 __extension__ typedef unsigned __int128 Wide;
@@ -125,11 +114,8 @@ std::string FastJulianDateText(double value, std::string_view decimalSeparator) 
     char text[24 + kSeparatorRoom];
     char* const end = text + sizeof text;
     char* at = end;
-    const auto pairAt = [](char* place, std::uint64_t value) {
-        std::memcpy(place, kDigitPairs + 2 * value, 2);
-    };
-    pairAt(at -= 2, kept % 100);
-    pairAt(at -= 2, kept / 100 % 100);
+    WriteDigitPairs(at - 4, at, kept % 10000);
+    at -= 4;
     kept /= 10000;
     char* const decimalsStart = at;
     const bool longSeparator = decimalSeparator.size() > kSeparatorRoom;
@@ -138,7 +124,7 @@ std::string FastJulianDateText(double value, std::string_view decimalSeparator) 
             *--at = decimalSeparator[i];
     char* const wholeEnd = at;
     do {
-        pairAt(at -= 2, kept % 100);
+        WriteDigitPair(at -= 2, kept % 100);
         kept /= 100;
     } while (kept != 0);
     if (at[0] == '0' && at + 1 != wholeEnd)
@@ -203,20 +189,14 @@ char* FastShortest(char* at, double value) noexcept {
     auto whole = static_cast<std::uint32_t>(x / kPowersOfTen[10]);
     std::uint64_t fraction = kept - whole * kPowersOfTen[10]; // < 10^10
     char wholeText[8];
-    for (char* pair = wholeText + sizeof wholeText; pair != wholeText; pair -= 2) {
-        std::memcpy(pair - 2, kDigitPairs + 2 * (whole % 100), 2);
-        whole /= 100;
-    }
+    WriteDigitPairs(wholeText, wholeText + sizeof wholeText, whole);
     const char* first = wholeText;
     while (*first == '0') // the whole part is at least 2^20: a digit other than 0 comes
         ++first;
     at = std::copy(first, static_cast<const char*>(wholeText + sizeof wholeText), at);
     *at++ = '.';
     char decimalsText[10];
-    for (char* pair = decimalsText + sizeof decimalsText; pair != decimalsText; pair -= 2) {
-        std::memcpy(pair - 2, kDigitPairs + 2 * (fraction % 100), 2);
-        fraction /= 100;
-    }
+    WriteDigitPairs(decimalsText, decimalsText + sizeof decimalsText, fraction);
     return std::copy(decimalsText, decimalsText + decimals, at);
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/moment_report.h"
 
+#include "calendar/digit_pairs.h"
 #include "calendar/julian_date_text.h"
 #include "calendar/moon.h"
 #include "calendar/timezone.h"
@@ -82,16 +83,6 @@ constexpr bool NeedsEscape(char c) noexcept {
     return kNeedsEscape[static_cast<unsigned char>(c)];
 }
 
-// "00" to "99", one after the other.
-constexpr auto kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
 // Writes a line in place, into room made beforehand: the answers are short, and this is
 // what the batch spends most of its time on.
 class Put {
@@ -109,7 +100,7 @@ public:
     // A value below 100 as two digits, and below 10000 as four: by pairs from a table,
     // since the ISO texts are most of a line's digits.
     void twoDigits(unsigned value) {
-        std::memcpy(at_, kDigitPairs.data() + 2 * value, 2);
+        WriteDigitPair(at_, value);
         at_ += 2;
     }
     void fourDigits(unsigned value) {
