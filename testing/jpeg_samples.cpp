@@ -32,19 +32,37 @@ qsizetype FrameMarker(const QByteArray& jpeg) {
     throw std::logic_error("no frame header");
 }
 
+// A compressor of a width x height picture into memory; finish() gives the file.
+struct MemoryCompressor {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+
+    MemoryCompressor(int width, int height) {
+        cinfo.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, &buffer, &size);
+        cinfo.image_width = static_cast<JDIMENSION>(width);
+        cinfo.image_height = static_cast<JDIMENSION>(height);
+    }
+    MemoryCompressor(const MemoryCompressor&) = delete;
+    MemoryCompressor& operator=(const MemoryCompressor&) = delete;
+
+    QByteArray finish() {
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        QByteArray bytes(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+        std::free(buffer);
+        return bytes;
+    }
+};
+
 // The image encoded with libjpeg; `configure` runs after the defaults are set.
 template <typename Configure>
 QByteArray EncodeWith(const QImage& image, Colour colour, int quality, Configure configure) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-
-    cinfo.image_width = static_cast<JDIMENSION>(image.width());
-    cinfo.image_height = static_cast<JDIMENSION>(image.height());
+    MemoryCompressor compressor(image.width(), image.height());
+    jpeg_compress_struct& cinfo = compressor.cinfo;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     switch (colour) {
@@ -84,11 +102,7 @@ QByteArray EncodeWith(const QImage& image, Colour colour, int quality, Configure
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
-    std::free(buffer);
-    return bytes;
+    return compressor.finish();
 }
 
 // Where one scan lies: its start-of-scan marker, the marker after its entropy data, and the
@@ -193,15 +207,8 @@ QByteArray MaximalBlocks(QSize size, Entropy entropy) {
 }
 
 QByteArray UniformBlocks(QSize size, Entropy entropy, int magnitude) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long bytes = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &bytes);
-    cinfo.image_width = static_cast<JDIMENSION>(size.width());
-    cinfo.image_height = static_cast<JDIMENSION>(size.height());
+    MemoryCompressor compressor(size.width(), size.height());
+    jpeg_compress_struct& cinfo = compressor.cinfo;
     cinfo.input_components = 1;
     cinfo.in_color_space = JCS_GRAYSCALE;
     jpeg_set_defaults(&cinfo);
@@ -225,11 +232,7 @@ QByteArray UniformBlocks(QSize size, Entropy entropy, int magnitude) {
                 line[0][column][k] = static_cast<JCOEF>(negative ? -largest : largest);
             }
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray result(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(bytes));
-    std::free(buffer);
-    return result;
+    return compressor.finish();
 }
 
 QImage Noise(QSize size, std::uint32_t seed) {
