@@ -5,21 +5,35 @@
 #include "calendar/julian_date_text.h"
 #include "calendar/moon.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lunivar::ui {
 
 namespace {
 
-// The pictures' names, made once: the command line names one for every moment.
-std::string_view MoonImagePathOf(std::int32_t index) {
-    static const std::array<std::string, kPhaseCount> paths = [] {
-        std::array<std::string, kPhaseCount> made;
-        for (std::int32_t i = 0; i < kPhaseCount; ++i)
-            made[static_cast<std::size_t>(i)] = MoonImageFileName(i);
+// The pictures' paths, made once, as the command line names one for every moment: as the
+// window builds them, with its backslash, and as the program opens them.
+struct PicturePaths {
+    std::array<std::string, kPhaseCount> Window;
+    std::array<std::string, kPhaseCount> Opened;
+};
+
+const PicturePaths& Paths() {
+    static const PicturePaths paths = [] {
+        PicturePaths made;
+        for (std::size_t i = 0; i < kPhaseCount; ++i) {
+            made.Window[i] = MoonImageFileName(static_cast<std::int32_t>(i));
+            made.Opened[i] = made.Window[i];
+            std::replace(made.Opened[i].begin(), made.Opened[i].end(), '\\', '/');
+        }
         return made;
     }();
-    // An index outside the model comes only from a value no picker holds.
+    return paths;
+}
+
+// An index outside the model comes only from a value no picker holds: it has no path.
+std::string_view PathOf(const std::array<std::string, kPhaseCount>& paths, std::int32_t index) {
     if (index < 0 || index >= kPhaseCount)
         return {};
     return paths[static_cast<std::size_t>(index)];
@@ -34,16 +48,19 @@ DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch
     values.JulianDateText = JulianDateText(values.JulianDateValue, decimalSeparator);
     // Decoded whole once, as the command line writes the local value's fields too.
     values.LocalFields = DecodeMoment(local);
-    values.CalendarDate = {values.LocalFields.Year, values.LocalFields.Month,
-                           values.LocalFields.Day};
-    values.DayOfYearValue = DayOfYearOf(values.CalendarDate);
+    values.DayOfYearValue = DayOfYearOf(
+        TDateFields{values.LocalFields.Year, values.LocalFields.Month, values.LocalFields.Day});
     const LunationPosition position = LunationFractionAt(utc, moonEpoch);
     values.DaysSinceEpoch = position.DaysSinceEpoch;
     values.LunationFraction = position.LunationFraction;
     values.PhaseIndex = PhaseIndexOf(values.LunationFraction);
-    values.MoonImagePath = MoonImagePathOf(values.PhaseIndex);
+    values.MoonImagePath = PathOf(Paths().Window, values.PhaseIndex);
     values.PhaseName = PhaseNameOf(values.PhaseIndex);
     return values;
+}
+
+std::string_view PicturePathAsOpened(const DisplayValues& values) {
+    return PathOf(Paths().Opened, values.PhaseIndex);
 }
 
 } // namespace lunivar::ui

@@ -17,7 +17,6 @@ struct DisplayValues {
     double JulianDateValue = 0.0;
     std::string JulianDateText; // with the user's decimal separator
     TMomentFields LocalFields;  // the local value's fields, to the millisecond
-    TDateFields CalendarDate;   // Year, Month and Day of the local value
     std::int32_t DayOfYearValue = 0;
     double DaysSinceEpoch = 0.0;
     double LunationFraction = 0.0;
@@ -33,5 +32,9 @@ struct DisplayValues {
 // path is empty for a UTC value that is not finite, which no picker holds either.
 DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch,
                              std::string_view decimalSeparator);
+
+// The picture's path as the program opens it: the picture loader reads the window's
+// backslash as the folder separator. Empty where MoonImagePath is.
+std::string_view PicturePathAsOpened(const DisplayValues& values);
 
 } // namespace lunivar::ui

@@ -39,9 +39,9 @@ void TForm1::GetMoonPhase(QObject* Sender) {
 void TForm1::UpdateDisplay(QObject*) {
     DisplayState.JulianDateValue = DisplayInProgress.JulianDateValue;
     JDValueLabel->setText(QString::fromStdString(DisplayInProgress.JulianDateText));
-    DisplayState.CalendarFields.Year = DisplayInProgress.CalendarDate.Year;
-    DisplayState.CalendarFields.Month = DisplayInProgress.CalendarDate.Month;
-    DisplayState.CalendarFields.Day = DisplayInProgress.CalendarDate.Day;
+    DisplayState.CalendarFields.Year = DisplayInProgress.LocalFields.Year;
+    DisplayState.CalendarFields.Month = DisplayInProgress.LocalFields.Month;
+    DisplayState.CalendarFields.Day = DisplayInProgress.LocalFields.Day;
     DisplayState.DayOfYearValue = DisplayInProgress.DayOfYearValue;
     DOYValueLabel->setText(QString::number(DisplayState.DayOfYearValue));
 }

@@ -175,23 +175,6 @@ private:
     char* at_;
 };
 
-// The picture's path as the program opens it: the picture loader reads the window's
-// backslash as the folder separator. Made once for each phase, as every line names one.
-std::string_view PictureAsOpened(const DisplayValues& display) {
-    static const std::array<std::string, kPhaseCount> paths = [] {
-        std::array<std::string, kPhaseCount> made;
-        for (std::int32_t i = 0; i < kPhaseCount; ++i) {
-            std::string& path = made[static_cast<std::size_t>(i)];
-            path = MoonImageFileName(i);
-            std::replace(path.begin(), path.end(), '\\', '/');
-        }
-        return made;
-    }();
-    if (display.MoonImagePath.empty())
-        return {};
-    return paths[static_cast<std::size_t>(display.PhaseIndex)];
-}
-
 // Makes room at the end of `out` for a line of at most `room` characters, writes it with
 // `write` and keeps what was written.
 template <typename Write>
@@ -292,7 +275,7 @@ void AppendLines(std::string& out, const MomentReport& report) {
         put.text("\nPhase index: ");
         put.integer(report.Display.PhaseIndex);
         put.text("\nPicture: ");
-        put.text(PictureAsOpened(report.Display));
+        put.text(PicturePathAsOpened(report.Display));
         put.text("\nPhase: ");
         put.text(report.Display.PhaseName);
         put.character('\n');
@@ -319,7 +302,7 @@ void AppendJsonLine(std::string& out, const MomentReport& report) {
         put.text(",\"phaseIndex\":");
         put.integer(report.Display.PhaseIndex);
         put.text(",\"picture\":\"");
-        put.text(PictureAsOpened(report.Display));
+        put.text(PicturePathAsOpened(report.Display));
         put.text("\",\"phase\":");
         put.plainJsonString(report.Display.PhaseName);
         put.text("}\n");
@@ -343,7 +326,7 @@ void AppendRow(std::string& out, const MomentReport& report) {
         put.character('\t');
         put.integer(report.Display.PhaseIndex);
         put.character('\t');
-        put.text(PictureAsOpened(report.Display));
+        put.text(PicturePathAsOpened(report.Display));
         put.character('\t');
         put.text(report.Display.PhaseName);
         put.text("\t\n");
