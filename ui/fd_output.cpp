@@ -50,6 +50,15 @@ bool FdOutput::flush() {
     return failure_ == 0;
 }
 
+void FdOutput::write(std::string_view text) {
+    if (text_.size() + text.size() < flushAt_) {
+        text_ += text;
+        return;
+    }
+    if (flush() && !text.empty())
+        failure_ = WriteAll(fd_, text);
+}
+
 void GuardStandardStreams() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)

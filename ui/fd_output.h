@@ -32,6 +32,9 @@ public:
     }
     // Writes all the text; false when this or an earlier write failed.
     bool flush();
+    // Adds `text` after the text, as text() += text would; a large text is written at
+    // once, with no copy.
+    void write(std::string_view text);
     int failure() const { return failure_; }
 
 private:

@@ -7,12 +7,15 @@
 #include "ui/moment_report.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <future>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include <poll.h>
@@ -55,8 +58,37 @@ std::string_view WithoutCarriageReturn(std::string_view line) {
     return line;
 }
 
-// Answers lines in their order, counting them; the answers and messages go to the texts
-// given, so that two answerers can take the two halves of a read at once.
+// Where a run of lines stands in the input: the number of the line before it is the lines
+// before its read and the lines of the read before it, counted only when a message needs
+// it, since most runs have none.
+class Numbering {
+public:
+    Numbering(std::uint64_t beforeRead, std::string_view readBefore)
+        : before_(beforeRead)
+        , readBefore_(readBefore) {}
+
+    std::uint64_t before() {
+        if (!counted_) {
+            before_ += LineCount(readBefore_);
+            counted_ = true;
+        }
+        return before_;
+    }
+
+private:
+    std::uint64_t before_;
+    std::string_view readBefore_;
+    bool counted_ = false;
+};
+
+// What answering a run of lines gave.
+struct Answered {
+    std::uint64_t Lines = 0;
+    int Status = 0;
+};
+
+// Answers lines, each as a single call with that moment; the answers and messages go to
+// the texts given, so that two threads can answer lines of one read at once.
 class Answerer {
 public:
     Answerer(const StartUp& startUp, PickerRole changed, bool json, std::string program)
@@ -65,133 +97,257 @@ public:
         , json_(json)
         , program_(std::move(program)) {}
 
-    void answer(std::string_view line, std::string& out, std::string& err) {
-        ++lineNumber_;
+    // Answers the line numbered `number`; gives its status.
+    int answer(std::string_view line, std::uint64_t number, std::string& out,
+               std::string& err) const {
+        return answer(
+            line, [number] { return number; }, out, err);
+    }
+
+    // Answers each line of `lines`, every one ended by LF.
+    Answered answerAll(std::string_view lines, Numbering numbering, std::string& out,
+                       std::string& err) const {
+        Answered answered;
+        while (!lines.empty()) {
+            const std::size_t end = lines.find('\n');
+            const std::uint64_t inRun = ++answered.Lines;
+            const int status = answer(
+                WithoutCarriageReturn(lines.substr(0, end)),
+                [&numbering, inRun] { return numbering.before() + inRun; }, out, err);
+            answered.Status = std::max(answered.Status, status);
+            lines.remove_prefix(end + 1);
+        }
+        return answered;
+    }
+
+private:
+    // `number` gives the line's number, asked for only when the line has no answer.
+    template <typename Number>
+    int answer(std::string_view line, Number number, std::string& out, std::string& err) const {
         try {
             const MomentReport report = ReportMoment(startUp_, changed_, ParseMomentText(line));
             if (json_)
                 AppendJsonLine(out, report);
             else
                 AppendRow(out, report);
+            return 0;
         } catch (const EMomentText& error) {
-            fail(error.what(), kBadTextStatus, out, err);
+            return fail(number(), error.what(), kBadTextStatus, out, err);
         } catch (const platform::EDateTimeError& error) {
-            fail(BeyondRangeMessage(error), kBeyondRangeStatus, out, err);
+            return fail(number(), BeyondRangeMessage(error), kBeyondRangeStatus, out, err);
         }
     }
 
-    // Each line of `lines`, every one ended by LF.
-    void answerAll(std::string_view lines, std::string& out, std::string& err) {
-        while (!lines.empty()) {
-            const std::size_t end = lines.find('\n');
-            answer(WithoutCarriageReturn(lines.substr(0, end)), out, err);
-            lines.remove_prefix(end + 1);
-        }
-    }
-
-    // Another answerer for the lines that follow `skipped` more of this one's.
-    Answerer following(std::uint64_t skipped) const {
-        Answerer next(startUp_, changed_, json_, program_);
-        next.lineNumber_ = lineNumber_ + skipped;
-        return next;
-    }
-
-    // Takes on the count and the status of the answerer that took the lines after ours.
-    void join(const Answerer& next) {
-        lineNumber_ = next.lineNumber_;
-        status_ = std::max(status_, next.status_);
-    }
-
-    int status() const { return status_; }
-
-private:
-    void fail(const std::string& message, int status, std::string& out, std::string& err) {
+    int fail(std::uint64_t number, const std::string& message, int status, std::string& out,
+             std::string& err) const {
         if (json_)
-            AppendJsonFailure(out, lineNumber_, message);
+            AppendJsonFailure(out, number, message);
         else
             AppendRowFailure(out, message);
-        err += program_ + ": line " + std::to_string(lineNumber_) + ": " + message + "\n";
-        status_ = std::max(status_, status);
+        err += program_ + ": line " + std::to_string(number) + ": " + message + "\n";
+        return status;
     }
 
     const StartUp& startUp_;
     PickerRole changed_;
     bool json_;
     std::string program_;
-    std::uint64_t lineNumber_ = 0;
-    int status_ = 0;
 };
 
-// The second half's answers and messages, kept from read to read with their room.
-struct SecondHalf {
+// A run of a read's lines, answered by whichever thread takes it.
+struct Piece {
+    std::string_view Lines;
+    std::size_t Offset = 0; // of Lines in the read's whole lines
     std::string Out;
     std::string Err;
+    Answered Result;
+    std::exception_ptr Failure;
 };
 
-// Answers whole lines, each ended by LF: a large block in two halves at once, the second
-// on a thread of its own, written after the first so that the answers keep the input's
-// order.
-void AnswerBlock(Answerer& answerer, std::string_view lines, FdOutput& out, FdOutput& err,
-                 SecondHalf& half) {
-    const std::size_t middle =
-        lines.size() < kSplitAt ? std::string_view::npos : lines.find('\n', lines.size() / 2);
-    if (middle == std::string_view::npos || middle + 1 == lines.size()) {
-        answerer.answerAll(lines, out.text(), err.text());
-        return;
+// Answers a large read's lines on two threads: the read is cut into pieces, which both
+// threads take in turn until none is left. A thread that starts late or is held up leaves
+// more pieces to the other, so neither waits long for the other. The second thread is
+// kept from read to read, and waits a moment for the next read before it sleeps, since
+// waking a sleeping thread can cost more than a piece.
+class TwoThreads {
+public:
+    static constexpr std::size_t kPieces = 32;
+
+    explicit TwoThreads(const Answerer& answerer)
+        : answerer_(answerer)
+        , helper_([this] { help(); }) {}
+
+    TwoThreads(const TwoThreads&) = delete;
+    TwoThreads& operator=(const TwoThreads&) = delete;
+
+    ~TwoThreads() {
+        stop_.store(true, std::memory_order_relaxed);
+        claim_.fetch_add(kRoundStep, std::memory_order_release);
+        claim_.notify_one();
+        helper_.join();
     }
-    const std::string_view first = lines.substr(0, middle + 1);
-    const std::string_view second = lines.substr(middle + 1);
-    Answerer next = answerer.following(LineCount(first));
-    half.Out.clear();
-    half.Err.clear();
-    auto done = std::async(std::launch::async, [&] { next.answerAll(second, half.Out, half.Err); });
-    answerer.answerAll(first, out.text(), err.text());
-    done.get();
-    answerer.join(next);
-    // The first half is written, and the second takes its place without a copy.
-    out.flush();
-    out.text().swap(half.Out);
-    err.text() += half.Err;
+
+    // Answers `lines`, every one ended by LF, of which `beforeRead` lines came before;
+    // gives the pieces, whose answers stand in the input's order.
+    std::array<Piece, kPieces>& answer(std::string_view lines, std::uint64_t beforeRead) {
+        lines_ = lines;
+        beforeRead_ = beforeRead;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < kPieces; ++i) {
+            const std::size_t wanted = lines.size() * (i + 1) / kPieces;
+            std::size_t to = from;
+            if (wanted > from)
+                to = std::min(lines.find('\n', wanted - 1), lines.size() - 1) + 1;
+            Piece& piece = pieces_[i];
+            piece.Lines = lines.substr(from, to - from);
+            piece.Offset = from;
+            piece.Out.clear();
+            piece.Err.clear();
+            piece.Result = {};
+            piece.Failure = nullptr;
+            from = to;
+        }
+        finished_.store(0, std::memory_order_relaxed);
+        // A new round, with no piece taken: the helper may start.
+        const std::uint64_t round = (claim_.load(std::memory_order_relaxed) | kIndexMask) + 1;
+        claim_.store(round, std::memory_order_release);
+        claim_.notify_one();
+        takePieces(round);
+        for (std::size_t done = finished_.load(std::memory_order_acquire); done != kPieces;
+             done = finished_.load(std::memory_order_acquire))
+            finished_.wait(done, std::memory_order_acquire);
+        for (Piece& piece : pieces_)
+            if (piece.Failure)
+                std::rethrow_exception(piece.Failure);
+        return pieces_;
+    }
+
+private:
+    // claim_ holds the round in its high bits and the next piece to take in its low bits.
+    static constexpr std::uint64_t kIndexMask = 0xff;
+    static constexpr std::uint64_t kRoundStep = kIndexMask + 1;
+    static_assert(kPieces <= kIndexMask);
+    // How long the helper looks for a new round before it sleeps: about a tenth of a
+    // millisecond, more than a read and a write of the answers take.
+    static constexpr int kSpins = 1000;
+
+    // Takes pieces of `round` until none is left.
+    void takePieces(std::uint64_t round) {
+        const std::uint64_t roundBits = round & ~kIndexMask;
+        for (std::uint64_t word = claim_.load(std::memory_order_acquire);
+             (word & ~kIndexMask) == roundBits && (word & kIndexMask) < kPieces;) {
+            if (!claim_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
+                                              std::memory_order_acquire))
+                continue;
+            answerPiece(pieces_[word & kIndexMask]);
+            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == kPieces)
+                finished_.notify_one();
+            word = claim_.load(std::memory_order_acquire);
+        }
+    }
+
+    void answerPiece(Piece& piece) {
+        try {
+            piece.Result = answerer_.answerAll(
+                piece.Lines, Numbering(beforeRead_, lines_.substr(0, piece.Offset)), piece.Out,
+                piece.Err);
+        } catch (...) {
+            piece.Failure = std::current_exception();
+        }
+    }
+
+    void help() {
+        std::uint64_t seen = claim_.load(std::memory_order_acquire) & ~kIndexMask;
+        for (;;) {
+            std::uint64_t word = claim_.load(std::memory_order_acquire);
+            for (int spin = 0; (word & ~kIndexMask) == seen && spin < kSpins; ++spin) {
+                __builtin_ia32_pause();
+                word = claim_.load(std::memory_order_acquire);
+            }
+            while ((word & ~kIndexMask) == seen) {
+                claim_.wait(word, std::memory_order_acquire);
+                word = claim_.load(std::memory_order_acquire);
+            }
+            if (stop_.load(std::memory_order_relaxed))
+                return;
+            seen = word & ~kIndexMask;
+            takePieces(word);
+        }
+    }
+
+    const Answerer& answerer_;
+    std::array<Piece, kPieces> pieces_;
+    std::string_view lines_;
+    std::uint64_t beforeRead_ = 0;
+    std::atomic<std::uint64_t> claim_{0};
+    std::atomic<std::size_t> finished_{0};
+    std::atomic<bool> stop_{false};
+    std::thread helper_;
+};
+
+// Answers whole lines, each ended by LF, in their order: a large block on two threads.
+Answered AnswerBlock(const Answerer& answerer, std::unique_ptr<TwoThreads>& threads,
+                     std::string_view lines, std::uint64_t before, FdOutput& out, FdOutput& err) {
+    if (lines.size() < kSplitAt)
+        return answerer.answerAll(lines, Numbering(before, lines.substr(0, 0)), out.text(),
+                                  err.text());
+    if (!threads)
+        threads = std::make_unique<TwoThreads>(answerer);
+    Answered answered;
+    for (Piece& piece : threads->answer(lines, before)) {
+        // Each piece's answers are written as they stand, with no copy.
+        out.write(piece.Out);
+        err.text() += piece.Err;
+        answered.Lines += piece.Result.Lines;
+        answered.Status = std::max(answered.Status, piece.Result.Status);
+    }
+    return answered;
 }
 
 } // namespace
 
 int PrintMoments(const StartUp& startUp, PickerRole changed, bool json, int in, FdOutput& out,
                  FdOutput& err) {
-    Answerer answerer(startUp, changed, json, ProgramName());
+    const Answerer answerer(startUp, changed, json, ProgramName());
+    std::unique_ptr<TwoThreads> threads; // made for the first large read
     if (!json)
         out.text() += kRowHeader;
     const auto chunk = std::make_unique<char[]>(kReadSize);
-    SecondHalf half;
     std::string begun; // a line that an earlier read began, cut at kMaxKept
     bool pending = false;
+    std::uint64_t lines = 0; // answered so far
     int status = 0;
+    const auto count = [&lines, &status](Answered answered) {
+        lines += answered.Lines;
+        status = std::max(status, answered.Status);
+    };
     while (out.failure() == 0) {
-        const ssize_t count = ::read(in, chunk.get(), kReadSize);
-        if (count < 0 && errno == EINTR)
+        const ssize_t read = ::read(in, chunk.get(), kReadSize);
+        if (read < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
+        if (read < 0) {
             err.text() += ProgramName() + ": cannot read the input: " + std::strerror(errno) + "\n";
-            status = kIoErrorStatus;
+            status = std::max(status, kIoErrorStatus);
             pending = false;
             break;
         }
-        if (count == 0)
+        if (read == 0)
             break;
-        std::string_view rest(chunk.get(), static_cast<std::size_t>(count));
+        std::string_view rest(chunk.get(), static_cast<std::size_t>(read));
         const std::size_t firstEnd = rest.find('\n');
         if (pending && firstEnd != std::string_view::npos) {
             // The line an earlier read began ends here.
             begun.append(
                 rest.substr(0, std::min(firstEnd, kMaxKept - std::min(kMaxKept, begun.size()))));
-            answerer.answer(WithoutCarriageReturn(begun), out.text(), err.text());
+            count({1, answerer.answer(WithoutCarriageReturn(begun), lines + 1, out.text(),
+                                      err.text())});
             begun.clear();
             pending = false;
             rest.remove_prefix(firstEnd + 1);
         }
         const std::size_t lastEnd = rest.rfind('\n');
         if (lastEnd != std::string_view::npos) {
-            AnswerBlock(answerer, rest.substr(0, lastEnd + 1), out, err, half);
+            count(AnswerBlock(answerer, threads, rest.substr(0, lastEnd + 1), lines, out, err));
             rest.remove_prefix(lastEnd + 1);
         }
         if (!rest.empty()) {
@@ -207,9 +363,9 @@ int PrintMoments(const StartUp& startUp, PickerRole changed, bool json, int in, 
         }
     }
     if (pending && out.failure() == 0)
-        answerer.answer(begun, out.text(), err.text());
+        count({1, answerer.answer(begun, lines + 1, out.text(), err.text())});
     err.flush();
-    return std::max(status, answerer.status());
+    return status;
 }
 
 } // namespace lunivar::ui
