@@ -109,7 +109,13 @@ TDateTime EncodeMoment(std::uint16_t year, std::uint16_t month, std::uint16_t da
     if (!IsValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59 ||
         millisecond > 999)
         ThrowInvalidMoment(year, month, day, hour, minute, second, millisecond, separators);
-    const TDateTime dayNumber = EncodeCalendarDate(year, month, day);
+    return EncodeValidMoment(year, month, day, hour, minute, second, millisecond);
+}
+
+TDateTime EncodeValidMoment(std::uint16_t year, std::uint16_t month, std::uint16_t day,
+                            std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                            std::uint16_t millisecond) noexcept {
+    const TDateTime dayNumber = DayNumberOfValidDate(year, month, day);
     const std::int64_t milliseconds =
         hour * 3600000LL + minute * 60000LL + second * 1000LL + millisecond; // [0, 86399999]
     // Two roundings on purpose: the fraction is kept as a double before it is added.

@@ -94,14 +94,20 @@ constexpr std::int32_t OrdinalOfDate(std::uint16_t year, std::uint16_t month,
     return kDaysBeforeMonth[month - 1] + (month > 2 && IsLeapYear(year)) + day;
 }
 
+// Takes a valid date; gives its day number, unchecked.
+constexpr std::int32_t DayNumberOfValidDate(std::uint16_t year, std::uint16_t month,
+                                            std::uint16_t day) noexcept {
+    const std::int32_t ordinal = OrdinalOfDate(year, month, day); // [1, 366]
+    const std::int32_t i = year - 1;                              // [0, 9998]
+    return i * 365 + i / 4 - i / 100 + i / 400 + ordinal - 693594;
+}
+
 // Takes a proleptic Gregorian date in 0001-01-01..9999-12-31; gives its day number.
 // Throws EConvertError("Invalid argument to date encode") for any field out of range.
 constexpr TDateTime EncodeCalendarDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
     if (!IsValidDate(year, month, day))
         ThrowInvalidDateEncode();
-    const std::int32_t ordinal = OrdinalOfDate(year, month, day); // [1, 366]
-    const std::int32_t i = year - 1;                              // [0, 9998]
-    return i * 365 + i / 4 - i / 100 + i / 400 + ordinal - 693594;
+    return DayNumberOfValidDate(year, month, day);
 }
 
 static_assert(EncodeCalendarDate(1899, 12, 30) == 0.0);
@@ -123,6 +129,12 @@ static_assert(IsoWeekdayOfDayNumber(-1) == 5);
 TDateTime EncodeMoment(std::uint16_t year, std::uint16_t month, std::uint16_t day,
                        std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
                        std::uint16_t millisecond, const Separators& separators = {});
+
+// EncodeMoment of fields already checked, for a caller that checks them itself: a valid
+// date, hour <= 23, minute and second <= 59, millisecond <= 999.
+TDateTime EncodeValidMoment(std::uint16_t year, std::uint16_t month, std::uint16_t day,
+                            std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                            std::uint16_t millisecond) noexcept;
 
 // Takes any TDateTime; gives its fields from the value rounded to the millisecond.
 // Before 0001-01-01 the date fields are 0; after 9999-12-31 the years go on (mod 65536).

@@ -28,17 +28,31 @@ constexpr qsizetype kMaxQuoted = 40;
 
 // --- parsing -------------------------------------------------------------------------------
 
-// The value of `count` ASCII digits at `at`; -1 when any of them is not a digit.
-int DigitsAt(std::string_view text, std::size_t at, std::size_t count) noexcept {
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
+// Reads the digits of a moment's text at fixed places. Every place is read and checked
+// with no early way out, since nearly every text is good: a character that is no digit
+// gives a value above 9, and marks the text bad.
+class Digits {
+public:
+    explicit Digits(std::string_view text) noexcept
+        : text_(text) {}
+
+    // The value of the `count` digits at `at`.
+    unsigned at(std::size_t at, std::size_t count) noexcept {
+        unsigned value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            const unsigned digit = static_cast<unsigned char>(text_[i]) - unsigned{'0'};
+            bad_ |= digit > 9;
+            value = value * 10 + digit;
+        }
+        return value;
     }
-    return value;
-}
+
+    bool bad() const noexcept { return bad_; }
+
+private:
+    std::string_view text_;
+    bool bad_ = false;
+};
 
 // The text as a message shows it: invalid UTF-8 replaced, control characters written as
 // escapes (so that a message stays on one line and a row keeps its columns), and cut short.
@@ -201,25 +215,26 @@ TDateTime ParseMomentText(std::string_view text) {
     const std::size_t size = text.size();
     if (size != 16 && size != 19 && size != 23)
         ThrowNotAMoment(text);
-    const int year = DigitsAt(text, 0, 4), month = DigitsAt(text, 5, 2), day = DigitsAt(text, 8, 2);
-    const int hour = DigitsAt(text, 11, 2), minute = DigitsAt(text, 14, 2);
-    const int second = size >= 19 ? DigitsAt(text, 17, 2) : 0;
-    const int millisecond = size == 23 ? DigitsAt(text, 20, 3) : 0;
+    Digits digits(text);
+    const unsigned year = digits.at(0, 4), month = digits.at(5, 2), day = digits.at(8, 2);
+    const unsigned hour = digits.at(11, 2), minute = digits.at(14, 2);
+    const unsigned second = size >= 19 ? digits.at(17, 2) : 0;
+    const unsigned millisecond = size == 23 ? digits.at(20, 3) : 0;
     const bool separatorsRight = text[4] == '-' && text[7] == '-' &&
                                  (text[10] == ' ' || text[10] == 'T') && text[13] == ':' &&
                                  (size < 19 || text[16] == ':') && (size < 23 || text[19] == '.');
-    if (!separatorsRight || year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 ||
-        second < 0 || millisecond < 0)
+    if (!separatorsRight || digits.bad())
         ThrowNotAMoment(text);
-    const auto field = [](int value) {
+    const auto field = [](unsigned value) {
         return static_cast<std::uint16_t>(value);
     };
     if (!IsValidDate(field(year), field(month), field(day)))
         throw EMomentText(std::string(text.substr(0, 10)) + " is not a date of the calendar");
     if (hour > 23 || minute > 59 || second > 59)
         throw EMomentText(std::string(text.substr(11)) + " is not a time of day");
-    return EncodeMoment(field(year), field(month), field(day), field(hour), field(minute),
-                        field(second), field(millisecond));
+    // Checked here: the milliseconds have three digits.
+    return EncodeValidMoment(field(year), field(month), field(day), field(hour), field(minute),
+                             field(second), field(millisecond));
 }
 
 StartUp ReadStartUp() {
