@@ -140,7 +140,8 @@ std::string FastJulianDateText(double value, std::string_view decimalSeparator) 
 // [2^20, 2^24) (every Julian Date of the pickers' range): the digits to_chars gives, found
 // by exact integer arithmetic at a fraction of its cost. Gives nullptr where to_chars is to
 // decide: elsewhere, for a whole value (which it may write in scientific form), and for the
-// first value of a binade, whose gap below is half the gap above.
+// first value of a binade, whose gap below is half the gap above. A value that is not whole
+// lies a gap or more from a whole one, so it always keeps a decimal.
 char* FastShortest(char* at, double value) noexcept {
     if (!(value >= 0x1p20 && value < 0x1p24))
         return nullptr;
@@ -156,18 +157,24 @@ char* FastShortest(char* at, double value) noexcept {
     const Wide scaled = static_cast<Wide>(m) * kPowersOfTen[10];
     const auto x = static_cast<std::uint64_t>(scaled >> shift); // below 2^24 10^10
     const auto r = static_cast<std::uint64_t>(scaled) & ((1ULL << shift) - 1);
-    constexpr Wide kHalfGap = kPowersOfTen[10] / 2;
+    if (r == 0 && x % kPowersOfTen[10] == 0)
+        return nullptr; // whole
+    constexpr std::uint64_t kHalfGap = kPowersOfTen[10] / 2;
     // One that reads back with k dropped decimals also does with fewer dropped, so the
-    // most that can be dropped are found by going up; 10^-10 is below half the gap, so
-    // none dropped always reads back.
-    std::uint64_t kept = 0; // C, for the most dropped decimals so far
-    int dropped = -1;
-    for (std::uint64_t xk = x; dropped < 10; xk /= 10) {
+    // most that can be dropped are found by going up. None dropped always reads back, as
+    // 10^-10 is below half the gap: C is then x 10^10 to the nearest. At most nine are
+    // dropped, so the distances, below 10^9 2^shift < 2^62, fit 64 bits.
+    const std::uint64_t gap = 1ULL << shift;
+    std::uint64_t kept = x + (2 * r > gap || (2 * r == gap && (x & 1) != 0)); // C, so far
+    int dropped = 0;
+    for (std::uint64_t xk = x / 10; dropped < 9; xk /= 10) {
         const int k = dropped + 1;
-        const Wide unit = static_cast<Wide>(kPowersOfTen[k]) << shift;
-        Wide below = (static_cast<Wide>(x - xk * kPowersOfTen[k]) << shift) + r;
+        const std::uint64_t unit = kPowersOfTen[k] << shift;
+        std::uint64_t below = ((x - xk * kPowersOfTen[k]) << shift) + r;
+        // A tie between two texts lies half of 10^k from both, far more than half the gap:
+        // it fails either way.
         std::uint64_t n = xk;
-        if (2 * below > unit || (2 * below == unit && (xk & 1) != 0)) {
+        if (2 * below > unit) {
             ++n;
             below = unit - below;
         }
@@ -176,28 +183,25 @@ char* FastShortest(char* at, double value) noexcept {
         kept = n * kPowersOfTen[k];
         dropped = k;
     }
-    // A whole value, which to_chars may write in scientific form, is left to it; so is a
-    // value where even ten decimals do not read back, which the reasoning above excludes.
-    if (dropped < 0 || dropped == 10)
-        return nullptr;
     const int decimals = 10 - dropped;
 
-    // The whole part (below 2^24: at most eight digits), then the decimals: all ten
-    // written by pairs, of which the first `decimals` are kept. With the fewest decimals
-    // the last kept one is not 0, and the whole part is x's: a carry into it would have
-    // made the value whole.
-    auto whole = static_cast<std::uint32_t>(x / kPowersOfTen[10]);
-    std::uint64_t fraction = kept - whole * kPowersOfTen[10]; // < 10^10
-    char wholeText[8];
-    WriteDigitPairs(wholeText, wholeText + sizeof wholeText, whole);
-    const char* first = wholeText;
-    while (*first == '0') // the whole part is at least 2^20: a digit other than 0 comes
-        ++first;
-    at = std::copy(first, static_cast<const char*>(wholeText + sizeof wholeText), at);
+    // The whole part, 2^20 to 2^24: seven or eight digits. Then all ten decimals, written
+    // by pairs, of which the first `decimals` are kept: with the fewest decimals the last
+    // kept one is not 0, and the whole part is x's, as a carry into it would have made the
+    // value whole.
+    const auto whole = static_cast<std::uint32_t>(x / kPowersOfTen[10]);
+    const std::uint64_t fraction = kept - whole * kPowersOfTen[10]; // < 10^10
+    if (whole >= kPowersOfTen[7]) {
+        WriteDigitPairs(at, at + 8, whole);
+        at += 8;
+    } else {
+        *at++ = static_cast<char>('0' + whole / kPowersOfTen[6]);
+        WriteDigitPairs(at, at + 6, whole % kPowersOfTen[6]);
+        at += 6;
+    }
     *at++ = '.';
-    char decimalsText[10];
-    WriteDigitPairs(decimalsText, decimalsText + sizeof decimalsText, fraction);
-    return std::copy(decimalsText, decimalsText + decimals, at);
+    WriteDigitPairs(at, at + 10, fraction); // within kShortestRoom: at most 19 in all
+    return at + decimals;
 }
 
 } // namespace

@@ -36,10 +36,12 @@ public:
     explicit Digits(std::string_view text) noexcept
         : text_(text) {}
 
-    // The value of the `count` digits at `at`.
-    unsigned at(std::size_t at, std::size_t count) noexcept {
+    // The value of the `Count` digits at `At`: fixed, so that the loop unrolls.
+    template <std::size_t At, std::size_t Count>
+    unsigned at() noexcept {
         unsigned value = 0;
-        for (std::size_t i = at; i < at + count; ++i) {
+#pragma GCC unroll 4
+        for (std::size_t i = At; i < At + Count; ++i) {
             const unsigned digit = static_cast<unsigned char>(text_[i]) - unsigned{'0'};
             bad_ |= digit > 9;
             value = value * 10 + digit;
@@ -47,7 +49,9 @@ public:
         return value;
     }
 
-    bool bad() const noexcept { return bad_; }
+    bool bad() const noexcept {
+        return bad_;
+    }
 
 private:
     std::string_view text_;
@@ -216,10 +220,10 @@ TDateTime ParseMomentText(std::string_view text) {
     if (size != 16 && size != 19 && size != 23)
         ThrowNotAMoment(text);
     Digits digits(text);
-    const unsigned year = digits.at(0, 4), month = digits.at(5, 2), day = digits.at(8, 2);
-    const unsigned hour = digits.at(11, 2), minute = digits.at(14, 2);
-    const unsigned second = size >= 19 ? digits.at(17, 2) : 0;
-    const unsigned millisecond = size == 23 ? digits.at(20, 3) : 0;
+    const unsigned year = digits.at<0, 4>(), month = digits.at<5, 2>(), day = digits.at<8, 2>();
+    const unsigned hour = digits.at<11, 2>(), minute = digits.at<14, 2>();
+    const unsigned second = size >= 19 ? digits.at<17, 2>() : 0;
+    const unsigned millisecond = size == 23 ? digits.at<20, 3>() : 0;
     const bool separatorsRight = text[4] == '-' && text[7] == '-' &&
                                  (text[10] == ' ' || text[10] == 'T') && text[13] == ':' &&
                                  (size < 19 || text[16] == ':') && (size < 23 || text[19] == '.');

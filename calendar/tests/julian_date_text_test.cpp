@@ -125,7 +125,8 @@ TEST(JulianDateText, IgnoresTheProcessLocale) {
 
 // The number for programs: to_chars's shortest text, character for character, on the
 // Julian Dates of the pickers' range (with a millisecond grid, as the pickers hold them),
-// the neighbours of binade edges and whole values, and values of any magnitude.
+// the neighbours of binade edges, of whole values and of the eighth whole digit, and values of
+// any magnitude.
 TEST(WriteShortest, WritesWhatToCharsWrites) {
     std::mt19937_64 random(2026);
     std::uniform_real_distribution<double> julianDates(1757584.5, 5373484.5);
@@ -133,7 +134,7 @@ TEST(WriteShortest, WritesWhatToCharsWrites) {
     std::uniform_real_distribution<double> exponents(-30.0, 30.0);
     std::vector<double> values = {0x1p20, 0x1p22,  0x1p24, 2451545.0, 2451545.5,
                                   0.0,    -0x1p22, 1e7,    1e300,     -2451545.25};
-    for (const double edge : {0x1p20, 0x1p21, 0x1p22, 0x1p23, 0x1p24, 2451545.0, 5373484.0})
+    for (const double edge : {0x1p20, 0x1p21, 0x1p22, 0x1p23, 0x1p24, 1e7, 2451545.0, 5373484.0})
         for (const double toward : {0.0, 1e30})
             for (double v = edge, i = 0; i < 4; ++i)
                 values.push_back(v = std::nextafter(v, toward));
