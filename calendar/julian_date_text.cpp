@@ -86,9 +86,9 @@ std::string FastJulianDateText(double value, std::string_view decimalSeparator) 
         return {};
     const auto [m, shift] = BinaryOf(magnitude); // shift in [9, 52]
     const auto whole = static_cast<std::uint64_t>(magnitude);
-    int integerDigits = 1;
-    while (integerDigits < 13 && whole >= kPowersOfTen[integerDigits])
-        ++integerDigits;
+    // The digits of `whole`, from its bits: 1233 / 4096 is just above log10(2).
+    const int estimate = (std::bit_width(whole) * 1233) >> 12; // [0, 13]
+    const int integerDigits = estimate + (whole >= kPowersOfTen[estimate]);
     const int decimals = kSignificantDigits - integerDigits; // [5, 17]
 
     // The 18-digit expansion, rounded to nearest with ties to even.
