@@ -43,11 +43,16 @@ std::string_view PathOf(const std::array<std::string, kPhaseCount>& paths, std::
 
 DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch,
                              std::string_view decimalSeparator) {
+    // Decoded whole once, as the command line writes the local value's fields too.
+    return ComputeDisplay(DecodeMoment(local), utc, moonEpoch, decimalSeparator);
+}
+
+DisplayValues ComputeDisplay(const TMomentFields& localFields, TDateTime utc, TDateTime moonEpoch,
+                             std::string_view decimalSeparator) {
     DisplayValues values;
     values.JulianDateValue = JulianDateOf(utc);
     values.JulianDateText = JulianDateText(values.JulianDateValue, decimalSeparator);
-    // Decoded whole once, as the command line writes the local value's fields too.
-    values.LocalFields = DecodeMoment(local);
+    values.LocalFields = localFields;
     values.DayOfYearValue = DayOfYearOf(
         TDateFields{values.LocalFields.Year, values.LocalFields.Month, values.LocalFields.Day});
     const LunationPosition position = LunationFractionAt(utc, moonEpoch);

@@ -33,6 +33,11 @@ struct DisplayValues {
 DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch,
                              std::string_view decimalSeparator);
 
+// The same from the local value's fields, DecodeMoment(local), for a caller that has them:
+// nothing else of the local value is shown.
+DisplayValues ComputeDisplay(const TMomentFields& localFields, TDateTime utc, TDateTime moonEpoch,
+                             std::string_view decimalSeparator);
+
 // The picture's path as the program opens it: the picture loader reads the window's
 // backslash as the folder separator. Empty where MoonImagePath is.
 std::string_view PicturePathAsOpened(const DisplayValues& values);

@@ -125,7 +125,7 @@ private:
     template <typename Number>
     int answer(std::string_view line, Number number, std::string& out, std::string& err) const {
         try {
-            const MomentReport report = ReportMoment(startUp_, changed_, ParseMomentText(line));
+            const MomentReport report = ReportMoment(startUp_, changed_, ReadMomentText(line));
             if (json_)
                 AppendJsonLine(out, report);
             else

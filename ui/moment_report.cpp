@@ -134,7 +134,6 @@ public:
 
     // "2010-03-14T02:30:00.000": the fields the pickers show, with the milliseconds. The
     // pickers' years have four digits.
-    void isoText(TDateTime value) { isoText(DecodeMoment(value)); }
     void isoText(const TMomentFields& f) {
         fourDigits(f.Year % 10000);
         character('-');
@@ -212,9 +211,22 @@ std::size_t RoomFor(const MomentReport& report) {
            report.Display.PhaseName.size() + report.DSTText.size();
 }
 
+// The report of a change's outcome, with the fields of its two values.
+MomentReport Report(const StartUp& startUp, const ChangeOutcome& outcome,
+                    const TMomentFields& localFields, const TMomentFields& utcFields) {
+    MomentReport report;
+    report.Local = outcome.Local;
+    report.UTC = outcome.UTC;
+    report.UTCFields = utcFields;
+    report.DSTShown = startUp.USZone;
+    report.DSTText = DSTCaptionOf(outcome.DaylightSaving);
+    report.Display = ComputeDisplay(localFields, outcome.UTC, MoonEpoch, startUp.Decimal);
+    return report;
+}
+
 } // namespace
 
-TDateTime ParseMomentText(std::string_view text) {
+MomentText ReadMomentText(std::string_view text) {
     // "YYYY-MM-DD hh:mm", then ":ss", then ".zzz": 16, 19 or 23 characters in all.
     const std::size_t size = text.size();
     if (size != 16 && size != 19 && size != 23)
@@ -237,8 +249,15 @@ TDateTime ParseMomentText(std::string_view text) {
     if (hour > 23 || minute > 59 || second > 59)
         throw EMomentText(std::string(text.substr(11)) + " is not a time of day");
     // Checked here: the milliseconds have three digits.
-    return EncodeValidMoment(field(year), field(month), field(day), field(hour), field(minute),
-                             field(second), field(millisecond));
+    const TMomentFields fields{field(year),   field(month),  field(day),        field(hour),
+                               field(minute), field(second), field(millisecond)};
+    return {EncodeValidMoment(fields.Year, fields.Month, fields.Day, fields.Hour, fields.Minute,
+                              fields.Second, fields.MilliSecond),
+            fields};
+}
+
+TDateTime ParseMomentText(std::string_view text) {
+    return ReadMomentText(text).Value;
 }
 
 StartUp ReadStartUp() {
@@ -259,24 +278,30 @@ MomentReport ReportMoment(const StartUp& startUp, PickerRole changed,
     const ChangeOutcome outcome =
         typed ? ComputeChange(changed, *typed, startUp.Zone, startUp.Now.DSTOffsetDays)
               : startUp.Now;
-    MomentReport report;
-    report.Local = outcome.Local;
-    report.UTC = outcome.UTC;
-    report.DSTShown = startUp.USZone;
-    report.DSTText = DSTCaptionOf(outcome.DaylightSaving);
-    report.Display = ComputeDisplay(outcome.Local, outcome.UTC, MoonEpoch, startUp.Decimal);
-    return report;
+    return Report(startUp, outcome, DecodeMoment(outcome.Local), DecodeMoment(outcome.UTC));
+}
+
+MomentReport ReportMoment(const StartUp& startUp, PickerRole changed, const MomentText& typed) {
+    const ChangeOutcome outcome =
+        ComputeChange(changed, typed.Value, startUp.Zone, startUp.Now.DSTOffsetDays);
+    // A moment to the millisecond encodes and decodes again to the same fields: the error of
+    // its two roundings is far below half a millisecond.
+    if (changed == PickerRole::LocalDate || changed == PickerRole::LocalTime)
+        return Report(startUp, outcome, typed.Fields, DecodeMoment(outcome.UTC));
+    return Report(startUp, outcome, DecodeMoment(outcome.Local), typed.Fields);
 }
 
 MomentReport ReportMoment(const MomentRequest& request) {
     // Parsed first: a bad text is the user's mistake whatever the moment.
-    std::optional<TDateTime> typed;
+    std::optional<MomentText> typed;
     if (request.Local)
-        typed = ParseMomentText(*request.Local);
+        typed = ReadMomentText(*request.Local);
     else if (request.UTC)
-        typed = ParseMomentText(*request.UTC);
-    return ReportMoment(ReadStartUp(), request.UTC ? PickerRole::UTCDate : PickerRole::LocalDate,
-                        typed);
+        typed = ReadMomentText(*request.UTC);
+    const StartUp startUp = ReadStartUp();
+    const PickerRole changed = request.UTC ? PickerRole::UTCDate : PickerRole::LocalDate;
+    return typed ? ReportMoment(startUp, changed, *typed)
+                 : ReportMoment(startUp, changed, std::nullopt);
 }
 
 void AppendLines(std::string& out, const MomentReport& report) {
@@ -284,7 +309,7 @@ void AppendLines(std::string& out, const MomentReport& report) {
         put.text("Local: ");
         put.isoText(report.Display.LocalFields);
         put.text("\nUTC: ");
-        put.isoText(report.UTC);
+        put.isoText(report.UTCFields);
         put.text("Z\nDaylight saving: ");
         put.text(report.DSTShown ? report.DSTText : "(not shown for this zone)");
         put.text("\nJulian Date: ");
@@ -306,7 +331,7 @@ void AppendJsonLine(std::string& out, const MomentReport& report) {
         put.text("{\"local\":\"");
         put.isoText(report.Display.LocalFields);
         put.text("\",\"utc\":\"");
-        put.isoText(report.UTC);
+        put.isoText(report.UTCFields);
         put.text("Z\",\"daylightSaving\":");
         if (report.DSTShown)
             put.plainJsonString(report.DSTText);
@@ -332,7 +357,7 @@ void AppendRow(std::string& out, const MomentReport& report) {
     AppendInPlace(out, RoomFor(report), [&report](Put& put) {
         put.isoText(report.Display.LocalFields);
         put.character('\t');
-        put.isoText(report.UTC);
+        put.isoText(report.UTCFields);
         put.text("Z\t");
         if (report.DSTShown)
             put.text(report.DSTText);

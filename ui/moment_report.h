@@ -49,6 +49,7 @@ StartUp ReadStartUp();
 struct MomentReport {
     TDateTime Local = 0.0;
     TDateTime UTC = 0.0;
+    TMomentFields UTCFields;  // DecodeMoment(UTC)
     bool DSTShown = false;    // the indicator is shown in US zones only
     std::string_view DSTText; // its caption, shown or not
     DisplayValues Display;
@@ -60,15 +61,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A moment text read: the moment's value, and the fields the text names, which are the
+// value's DecodeMoment.
+struct MomentText {
+    TDateTime Value = 0.0;
+    TMomentFields Fields;
+};
+
 // Takes "YYYY-MM-DD hh:mm[:ss[.zzz]]" (or with "T" between date and time), and nothing
-// before or after it; gives the moment's TDateTime. Throws EMomentText for any other text
-// or a date or time that does not exist.
+// before or after it; gives the moment. Throws EMomentText for any other text or a date or
+// time that does not exist.
+MomentText ReadMomentText(std::string_view text);
+
+// The value of ReadMomentText.
 TDateTime ParseMomentText(std::string_view text);
 
 // After start-up: the moment typed into the picker of `changed` (or, without one, what
 // start-up shows). Throws platform::EDateTimeError for a moment beyond the pickers' range.
 MomentReport ReportMoment(const StartUp& startUp, PickerRole changed,
                           std::optional<TDateTime> typed);
+
+// The same for a moment text read, whose fields need not be decoded again: the typed
+// picker's value is the typed one.
+MomentReport ReportMoment(const StartUp& startUp, PickerRole changed, const MomentText& typed);
 
 // Start-up, then the request's moment. Throws EMomentText for a bad text (before anything
 // is read) and platform::EDateTimeError for a moment beyond the pickers' range.
