@@ -91,25 +91,26 @@ std::string FastJulianDateText(double value, std::string_view decimalSeparator) 
     const int integerDigits = estimate + (whole >= kPowersOfTen[estimate]);
     const int decimals = kSignificantDigits - integerDigits; // [5, 17]
 
-    // The 18-digit expansion, rounded to nearest with ties to even.
+    // The 18-digit expansion, rounded to nearest with ties to even. It is below 10^18, and
+    // what the shift drops below 2^52: past the product, 64 bits hold every part.
     const Wide scaled = static_cast<Wide>(m) * kPowersOfTen[decimals];
-    Wide expansion = scaled >> shift;
-    const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
-    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    auto expansion = static_cast<std::uint64_t>(scaled >> shift);
+    const auto rest = static_cast<std::uint64_t>(scaled) & ((1ULL << shift) - 1);
+    const std::uint64_t half = 1ULL << (shift - 1);
     if (rest > half || (rest == half && (expansion & 1) != 0))
         ++expansion;
 
     // Four decimals: a first dropped digit of 5 or more rounds up, carrying to the left.
-    // The expansion has at most 18 digits, 10^18 itself after a carry: 64 bits divide it.
-    const auto expansion64 = static_cast<std::uint64_t>(expansion);
     const std::uint64_t unit = kPowersOfTen[decimals - kDecimals];
-    std::uint64_t kept = DividedByPowerOfTen(expansion64, decimals - kDecimals); // in 1/10^4
-    const std::uint64_t dropped = expansion64 - kept * unit;
+    std::uint64_t kept = DividedByPowerOfTen(expansion, decimals - kDecimals); // in 1/10^4
+    const std::uint64_t dropped = expansion - kept * unit;
     if (dropped >= 5 * (unit / 10))
         ++kept;
 
     // Written from the right, by pairs of digits, into one buffer: the decimals, the
-    // separator, then the whole part, less a leading 0 of its first pair.
+    // separator, then the whole part by groups of four digits, less the leading zeros of
+    // its first group. A group's two pairs do not wait on each other, where pair after pair
+    // would wait on each division before it.
     constexpr std::size_t kSeparatorRoom = 8;
     char text[24 + kSeparatorRoom];
     char* const end = text + sizeof text;
@@ -124,10 +125,13 @@ std::string FastJulianDateText(double value, std::string_view decimalSeparator) 
             *--at = decimalSeparator[i];
     char* const wholeEnd = at;
     do {
-        WriteDigitPair(at -= 2, kept % 100);
-        kept /= 100;
+        const std::uint64_t group = kept % 10000;
+        kept /= 10000;
+        WriteDigitPair(at - 4, group / 100);
+        WriteDigitPair(at - 2, group % 100);
+        at -= 4;
     } while (kept != 0);
-    if (at[0] == '0' && at + 1 != wholeEnd)
+    while (at[0] == '0' && at + 1 != wholeEnd)
         ++at;
     if (value < 0)
         *--at = '-';

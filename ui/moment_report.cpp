@@ -115,17 +115,6 @@ public:
     }
     void character(char c) { *at_++ = c; }
 
-    // A value below 100 as two digits, and below 10000 as four: by pairs from a table,
-    // since the ISO texts are most of a line's digits.
-    void twoDigits(unsigned value) {
-        WriteDigitPair(at_, value);
-        at_ += 2;
-    }
-    void fourDigits(unsigned value) {
-        twoDigits(value / 100);
-        twoDigits(value % 100);
-    }
-
     void integer(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
 
     // The shortest text that reads back as the same double (a valid JSON number), free of
@@ -133,22 +122,27 @@ public:
     void number(double value) { at_ = WriteShortest(at_, value); }
 
     // "2010-03-14T02:30:00.000": the fields the pickers show, with the milliseconds. The
-    // pickers' years have four digits.
+    // pickers' years have four digits. The digits are written by pairs from a table, since
+    // the ISO texts are most of a line's digits, at fixed places from one pointer: a store
+    // of a char may alias the pointer kept here, which would be read again after each.
     void isoText(const TMomentFields& f) {
-        fourDigits(f.Year % 10000);
-        character('-');
-        twoDigits(f.Month);
-        character('-');
-        twoDigits(f.Day);
-        character('T');
-        twoDigits(f.Hour);
-        character(':');
-        twoDigits(f.Minute);
-        character(':');
-        twoDigits(f.Second);
-        character('.');
-        character(static_cast<char>('0' + f.MilliSecond / 100));
-        twoDigits(f.MilliSecond % 100);
+        char* const p = at_;
+        WriteDigitPair(p, f.Year % 10000 / 100);
+        WriteDigitPair(p + 2, f.Year % 100);
+        p[4] = '-';
+        WriteDigitPair(p + 5, f.Month);
+        p[7] = '-';
+        WriteDigitPair(p + 8, f.Day);
+        p[10] = 'T';
+        WriteDigitPair(p + 11, f.Hour);
+        p[13] = ':';
+        WriteDigitPair(p + 14, f.Minute);
+        p[16] = ':';
+        WriteDigitPair(p + 17, f.Second);
+        p[19] = '.';
+        p[20] = static_cast<char>('0' + f.MilliSecond / 100);
+        WriteDigitPair(p + 21, f.MilliSecond % 100);
+        at_ = p + 23;
     }
 
     // A JSON string of a text that needs no escapes: the program's own captions and names.
