@@ -34,7 +34,11 @@ ChangeOutcome ComputeChange(PickerRole changed, TDateTime value, const ZoneOffse
         const TDateTime provisional =
             Showable(UTCToLocal(outcome.UTC, zone.BiasDays, offsetInForce));
         Classify(provisional, zone, outcome);
-        outcome.Local = Showable(UTCToLocal(outcome.UTC, zone.BiasDays, outcome.DSTOffsetDays));
+        // With the offset unchanged the value is the provisional one, already checked.
+        outcome.Local =
+            outcome.DSTOffsetDays == offsetInForce
+                ? provisional
+                : Showable(UTCToLocal(outcome.UTC, zone.BiasDays, outcome.DSTOffsetDays));
     }
     return outcome;
 }

@@ -49,19 +49,20 @@ DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch
 
 DisplayValues ComputeDisplay(const TMomentFields& localFields, TDateTime utc, TDateTime moonEpoch,
                              std::string_view decimalSeparator) {
-    DisplayValues values;
-    values.JulianDateValue = JulianDateOf(utc);
-    values.JulianDateText = JulianDateText(values.JulianDateValue, decimalSeparator);
-    values.LocalFields = localFields;
-    values.DayOfYearValue = DayOfYearOf(
-        TDateFields{values.LocalFields.Year, values.LocalFields.Month, values.LocalFields.Day});
+    const double julianDate = JulianDateOf(utc);
     const LunationPosition position = LunationFractionAt(utc, moonEpoch);
-    values.DaysSinceEpoch = position.DaysSinceEpoch;
-    values.LunationFraction = position.LunationFraction;
-    values.PhaseIndex = PhaseIndexOf(values.LunationFraction);
-    values.MoonImagePath = PathOf(Paths().Window, values.PhaseIndex);
-    values.PhaseName = PhaseNameOf(values.PhaseIndex);
-    return values;
+    const std::int32_t phaseIndex = PhaseIndexOf(position.LunationFraction);
+    // Made in place, text and all: the command line makes one for every moment.
+    return {.JulianDateValue = julianDate,
+            .JulianDateText = JulianDateText(julianDate, decimalSeparator),
+            .LocalFields = localFields,
+            .DayOfYearValue =
+                DayOfYearOf(TDateFields{localFields.Year, localFields.Month, localFields.Day}),
+            .DaysSinceEpoch = position.DaysSinceEpoch,
+            .LunationFraction = position.LunationFraction,
+            .PhaseIndex = phaseIndex,
+            .MoonImagePath = PathOf(Paths().Window, phaseIndex),
+            .PhaseName = PhaseNameOf(phaseIndex)};
 }
 
 std::string_view PicturePathAsOpened(const DisplayValues& values) {

@@ -208,14 +208,12 @@ std::size_t RoomFor(const MomentReport& report) {
 // The report of a change's outcome, with the fields of its two values.
 MomentReport Report(const StartUp& startUp, const ChangeOutcome& outcome,
                     const TMomentFields& localFields, const TMomentFields& utcFields) {
-    MomentReport report;
-    report.Local = outcome.Local;
-    report.UTC = outcome.UTC;
-    report.UTCFields = utcFields;
-    report.DSTShown = startUp.USZone;
-    report.DSTText = DSTCaptionOf(outcome.DaylightSaving);
-    report.Display = ComputeDisplay(localFields, outcome.UTC, MoonEpoch, startUp.Decimal);
-    return report;
+    return {.Local = outcome.Local,
+            .UTC = outcome.UTC,
+            .UTCFields = utcFields,
+            .DSTShown = startUp.USZone,
+            .DSTText = DSTCaptionOf(outcome.DaylightSaving),
+            .Display = ComputeDisplay(localFields, outcome.UTC, MoonEpoch, startUp.Decimal)};
 }
 
 } // namespace
