@@ -8,26 +8,44 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace lunivar::ui {
 
 namespace {
 
-// Writes all of a text; gives 0 or the errno of the write that failed.
-int WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
+// Writes all of the texts, in one system call where it can; gives 0 or the errno of the
+// write that failed.
+int WriteAll(int fd, std::vector<iovec> parts) {
+    std::size_t first = 0;
+    while (first < parts.size()) {
+        const auto count = static_cast<int>(std::min<std::size_t>(parts.size() - first, IOV_MAX));
+        const ssize_t written = ::writev(fd, parts.data() + first, count);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return errno;
         }
-        text.remove_prefix(static_cast<std::size_t>(written));
+        // Past what was written, which may end inside a text.
+        auto left = static_cast<std::size_t>(written);
+        for (; first < parts.size() && left >= parts[first].iov_len; ++first)
+            left -= parts[first].iov_len;
+        if (first < parts.size()) {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
     }
     return 0;
+}
+
+iovec PartOf(std::string_view text) {
+    return {const_cast<char*>(text.data()), text.size()};
 }
 
 } // namespace
@@ -45,18 +63,20 @@ FdOutput::FdOutput(int fd, std::size_t flushAt)
 
 bool FdOutput::flush() {
     if (failure_ == 0 && !text_.empty())
-        failure_ = WriteAll(fd_, text_);
+        failure_ = WriteAll(fd_, {PartOf(text_)});
     text_.clear();
     return failure_ == 0;
 }
 
-void FdOutput::write(std::string_view text) {
-    if (text_.size() + text.size() < flushAt_) {
-        text_ += text;
-        return;
-    }
-    if (flush() && !text.empty())
-        failure_ = WriteAll(fd_, text);
+void FdOutput::write(std::span<const std::string_view> texts) {
+    std::vector<iovec> parts;
+    parts.reserve(texts.size() + 1);
+    parts.push_back(PartOf(text_));
+    for (const std::string_view text : texts)
+        parts.push_back(PartOf(text));
+    if (failure_ == 0)
+        failure_ = WriteAll(fd_, std::move(parts));
+    text_.clear();
 }
 
 void GuardStandardStreams() {
@@ -90,7 +110,7 @@ int FinishOutput(FdOutput& out, int status) {
 }
 
 void WriteToStandardError(std::string_view text) {
-    WriteAll(STDERR_FILENO, text);
+    WriteAll(STDERR_FILENO, {PartOf(text)});
 }
 
 } // namespace lunivar::ui

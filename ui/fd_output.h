@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,9 @@ public:
     }
     // Writes all the text; false when this or an earlier write failed.
     bool flush();
-    // Adds `text` after the text, as text() += text would; a large text is written at
-    // once, with no copy.
-    void write(std::string_view text);
+    // Writes the text, then `texts` as they stand, with no copy, in one system call where
+    // it can.
+    void write(std::span<const std::string_view> texts);
     int failure() const { return failure_; }
 
 private:

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -171,7 +172,7 @@ struct Piece {
 // waking a sleeping thread can cost more than a piece.
 class TwoThreads {
 public:
-    static constexpr std::size_t kPieces = 32;
+    static constexpr std::size_t kPieces = 64;
 
     explicit TwoThreads(const Answerer& answerer)
         : answerer_(answerer)
@@ -213,9 +214,7 @@ public:
         claim_.store(round, std::memory_order_release);
         claim_.notify_one();
         takePieces(round);
-        for (std::size_t done = finished_.load(std::memory_order_acquire); done != kPieces;
-             done = finished_.load(std::memory_order_acquire))
-            finished_.wait(done, std::memory_order_acquire);
+        Await(finished_, [](std::size_t done) { return done == kPieces; });
         for (Piece& piece : pieces_)
             if (piece.Failure)
                 std::rethrow_exception(piece.Failure);
@@ -227,9 +226,28 @@ private:
     static constexpr std::uint64_t kIndexMask = 0xff;
     static constexpr std::uint64_t kRoundStep = kIndexMask + 1;
     static_assert(kPieces <= kIndexMask);
-    // How long the helper looks for a new round before it sleeps: about a tenth of a
-    // millisecond, more than a read and a write of the answers take.
-    static constexpr int kSpins = 1000;
+    // How long a thread looks for what it waits for before it sleeps: longer than a read
+    // and a write of the answers take, and than the other thread's last piece.
+    static constexpr std::chrono::microseconds kSpinFor{500};
+
+    // Waits until `ready` holds for the value of `atomic`, and gives that value.
+    template <typename T, typename Ready>
+    static T Await(std::atomic<T>& atomic, Ready ready) {
+        T value = atomic.load(std::memory_order_acquire);
+        const auto until = std::chrono::steady_clock::now() + kSpinFor;
+        for (int spin = 1; !ready(value); ++spin) {
+            // The clock is read now and then: a pause is far shorter.
+            if (spin % 64 == 0 && std::chrono::steady_clock::now() > until)
+                break;
+            __builtin_ia32_pause();
+            value = atomic.load(std::memory_order_acquire);
+        }
+        while (!ready(value)) {
+            atomic.wait(value, std::memory_order_acquire);
+            value = atomic.load(std::memory_order_acquire);
+        }
+        return value;
+    }
 
     // Takes pieces of `round` until none is left.
     void takePieces(std::uint64_t round) {
@@ -259,15 +277,8 @@ private:
     void help() {
         std::uint64_t seen = claim_.load(std::memory_order_acquire) & ~kIndexMask;
         for (;;) {
-            std::uint64_t word = claim_.load(std::memory_order_acquire);
-            for (int spin = 0; (word & ~kIndexMask) == seen && spin < kSpins; ++spin) {
-                __builtin_ia32_pause();
-                word = claim_.load(std::memory_order_acquire);
-            }
-            while ((word & ~kIndexMask) == seen) {
-                claim_.wait(word, std::memory_order_acquire);
-                word = claim_.load(std::memory_order_acquire);
-            }
+            const std::uint64_t word =
+                Await(claim_, [seen](std::uint64_t word) { return (word & ~kIndexMask) != seen; });
             if (stop_.load(std::memory_order_relaxed))
                 return;
             seen = word & ~kIndexMask;
@@ -294,13 +305,15 @@ Answered AnswerBlock(const Answerer& answerer, std::unique_ptr<TwoThreads>& thre
     if (!threads)
         threads = std::make_unique<TwoThreads>(answerer);
     Answered answered;
-    for (Piece& piece : threads->answer(lines, before)) {
-        // Each piece's answers are written as they stand, with no copy.
-        out.write(piece.Out);
-        err.text() += piece.Err;
-        answered.Lines += piece.Result.Lines;
-        answered.Status = std::max(answered.Status, piece.Result.Status);
+    std::array<std::string_view, TwoThreads::kPieces> answers;
+    const auto& pieces = threads->answer(lines, before);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        answers[i] = pieces[i].Out;
+        err.text() += pieces[i].Err;
+        answered.Lines += pieces[i].Result.Lines;
+        answered.Status = std::max(answered.Status, pieces[i].Result.Status);
     }
+    out.write(answers);
     return answered;
 }
 
