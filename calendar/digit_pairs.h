@@ -27,9 +27,15 @@ inline void WriteDigitPair(char* at, std::uint64_t value) noexcept {
 }
 
 // Writes `value` right-aligned into [first, last), an even number of places that holds it,
-// with leading zeros.
+// with leading zeros. By groups of four digits: a group's two pairs do not wait on each
+// other, where pair after pair would wait on each division before it.
 inline void WriteDigitPairs(char* first, char* last, std::uint64_t value) noexcept {
-    for (; last != first; last -= 2, value /= 100)
+    for (; last - first >= 4; last -= 4, value /= 10000) {
+        const auto group = static_cast<std::uint32_t>(value % 10000);
+        WriteDigitPair(last - 4, group / 100);
+        WriteDigitPair(last - 2, group % 100);
+    }
+    if (last != first)
         WriteDigitPair(last - 2, value % 100);
 }
 
