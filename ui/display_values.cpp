@@ -19,18 +19,19 @@ struct PicturePaths {
     std::array<std::string, kPhaseCount> Opened;
 };
 
-const PicturePaths& Paths() {
-    static const PicturePaths paths = [] {
-        PicturePaths made;
-        for (std::size_t i = 0; i < kPhaseCount; ++i) {
-            made.Window[i] = MoonImageFileName(static_cast<std::int32_t>(i));
-            made.Opened[i] = made.Window[i];
-            std::replace(made.Opened[i].begin(), made.Opened[i].end(), '\\', '/');
-        }
-        return made;
-    }();
-    return paths;
+PicturePaths MakePaths() {
+    PicturePaths made;
+    for (std::size_t i = 0; i < kPhaseCount; ++i) {
+        made.Window[i] = MoonImageFileName(static_cast<std::int32_t>(i));
+        made.Opened[i] = made.Window[i];
+        std::replace(made.Opened[i].begin(), made.Opened[i].end(), '\\', '/');
+    }
+    return made;
 }
+
+// Made when the program starts, so that reading one costs no check that it is made. Nothing
+// reads them before main().
+const PicturePaths kPaths = MakePaths();
 
 // An index outside the model comes only from a value no picker holds: it has no path.
 std::string_view PathOf(const std::array<std::string, kPhaseCount>& paths, std::int32_t index) {
@@ -61,12 +62,12 @@ DisplayValues ComputeDisplay(const TMomentFields& localFields, TDateTime utc, TD
             .DaysSinceEpoch = position.DaysSinceEpoch,
             .LunationFraction = position.LunationFraction,
             .PhaseIndex = phaseIndex,
-            .MoonImagePath = PathOf(Paths().Window, phaseIndex),
+            .MoonImagePath = PathOf(kPaths.Window, phaseIndex),
             .PhaseName = PhaseNameOf(phaseIndex)};
 }
 
 std::string_view PicturePathAsOpened(const DisplayValues& values) {
-    return PathOf(Paths().Opened, values.PhaseIndex);
+    return PathOf(kPaths.Opened, values.PhaseIndex);
 }
 
 } // namespace lunivar::ui
