@@ -67,9 +67,18 @@ TEST(MomentText, TakesTheFormsThePickersShow) {
         {"2010-03-14 02:30:15", EncodeMoment(2010, 3, 14, 2, 30, 15, 0)},
         {"2010-03-14T02:30:15.250", EncodeMoment(2010, 3, 14, 2, 30, 15, 250)},
         {"2000-02-29 23:59:59.999", EncodeMoment(2000, 2, 29, 23, 59, 59, 999)},
+        // The calendar's ends and both sides of day 0, where the count changes sign.
+        {"0001-01-01 00:00", EncodeMoment(1, 1, 1, 0, 0, 0, 0)},
+        {"9999-12-31 23:59:59.999", EncodeMoment(9999, 12, 31, 23, 59, 59, 999)},
+        {"1899-12-29 23:59:59.999", EncodeMoment(1899, 12, 29, 23, 59, 59, 999)},
+        {"1899-12-30 00:00:00.001", EncodeMoment(1899, 12, 30, 0, 0, 0, 1)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseMomentText(c.text), c.value) << c.text;
+    for (const Case& c : cases) {
+        const MomentText read = ReadMomentText(c.text);
+        EXPECT_EQ(read.Value, c.value) << c.text;
+        // The fields kept are those the value decodes to, which the report writes.
+        EXPECT_EQ(read.Fields, DecodeMoment(c.value)) << c.text;
+    }
 
     const char* const bad[] = {
         "",
@@ -91,6 +100,9 @@ TEST(MomentText, TakesTheFormsThePickersShow) {
         "2010/03/14 02:30",
         "+010-03-14 02:30",
         "2010-03-14 02:3a",
+        // The characters just below '0' and just above '9'.
+        "2010-03-1/ 02:30",
+        "2010-03-14 02:3:",
         // Digits other than ASCII ones (Arabic-Indic 2010).
         "\xd9\xa2\xd9\xa0\xd9\xa1\xd9\xa0-03-14 02:30",
         "2010-02-29 12:00",
