@@ -26,8 +26,8 @@ namespace lunivar::ui {
 
 namespace {
 
-// Large reads, so that a large input is answered in few blocks, each split between two
-// threads: starting a thread and waiting for it cost little beside a block's answers.
+// Large reads, so that a large input is answered in few blocks, each shared by two
+// threads: handing a block over and writing its answers cost little beside the answers.
 constexpr std::size_t kReadSize = 1 << 18;
 // Of a line split between two reads this much is kept: more than any moment, and more
 // than a message quotes, so that the answer does not depend on where a read ended.
@@ -168,8 +168,8 @@ struct Piece {
 // Answers a large read's lines on two threads: the read is cut into pieces, which both
 // threads take in turn until none is left. A thread that starts late or is held up leaves
 // more pieces to the other, so neither waits long for the other. The second thread is
-// kept from read to read, and waits a moment for the next read before it sleeps, since
-// waking a sleeping thread can cost more than a piece.
+// kept from read to read. Each thread, waiting for the other, spins a moment before it
+// sleeps, since waking a sleeping thread can cost more than a piece.
 class TwoThreads {
 public:
     static constexpr std::size_t kPieces = 64;
