@@ -52,13 +52,13 @@ StartUp NewYork() {
     return startUp;
 }
 
-void BM_ParseMomentText(benchmark::State& state) {
+void BM_ReadMomentText(benchmark::State& state) {
     const auto& texts = Texts();
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ParseMomentText(texts[i++ % kInputCount]));
+        benchmark::DoNotOptimize(ReadMomentText(texts[i++ % kInputCount]));
 }
-BENCHMARK(BM_ParseMomentText);
+BENCHMARK(BM_ReadMomentText);
 
 void BM_ComputeChangeFromUTC(benchmark::State& state) {
     const StartUp startUp = NewYork();
@@ -108,7 +108,7 @@ void BM_OneMomentAnswer(benchmark::State& state) {
     for (auto _ : state) {
         out.clear();
         AppendJsonLine(out, ReportMoment(startUp, PickerRole::UTCDate,
-                                         ParseMomentText(texts[i++ % kInputCount])));
+                                         ReadMomentText(texts[i++ % kInputCount])));
         benchmark::DoNotOptimize(out.data());
     }
 }
