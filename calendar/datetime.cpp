@@ -11,13 +11,6 @@
 namespace lunivar {
 namespace {
 
-constexpr long double kTwoTo63 = 9223372036854775808.0L;
-
-// NaN fails both comparisons.
-constexpr bool InInt64Range(long double x) noexcept {
-    return x >= -kTwoTo63 && x < kTwoTo63;
-}
-
 // Day number (days after 1899-12-30) -> civil date. std::chrono covers years up to
 // 32767; larger day numbers are first brought into that range by whole 400-year cycles,
 // which repeat exactly. Years wrap to 16 bits as the field type does.
@@ -84,20 +77,6 @@ void AppendNumber(std::string& out, unsigned value) {
 }
 
 } // namespace
-
-std::int64_t RoundHalfEven(long double x) noexcept {
-    if (!InInt64Range(x))
-        return std::numeric_limits<std::int64_t>::min();
-    // llrint rounds in the current mode, to nearest with ties to even; with
-    // -fno-math-errno it is one x87 store, where nearbyint would save and restore the FPU.
-    return std::llrint(x);
-}
-
-std::int64_t TruncTowardZero(long double x) noexcept {
-    if (!InInt64Range(x))
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(x); // conversion truncates toward zero
-}
 
 void ThrowInvalidDateEncode() {
     throw EConvertError("Invalid argument to date encode");

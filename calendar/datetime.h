@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -57,12 +59,29 @@ inline constexpr std::int32_t kLastDayNumber = 2958465;  // 9999-12-31
 
 // --- numeric rules ---------------------------------------------------------------------
 
+// Whether x is a number in the int64 range; NaN fails both comparisons.
+constexpr bool InInt64Range(long double x) noexcept {
+    constexpr long double kTwoTo63 = 9223372036854775808.0L;
+    return x >= -kTwoTo63 && x < kTwoTo63;
+}
+
 // Nearest integer, exact halves to the even neighbour. NaN and values beyond the int64
-// range give INT64_MIN, the x87 "integer indefinite".
-std::int64_t RoundHalfEven(long double x) noexcept;
+// range give INT64_MIN, the x87 "integer indefinite". Inline, as every decoding rounds:
+// the argument then stays in a register instead of going through memory.
+inline std::int64_t RoundHalfEven(long double x) noexcept {
+    if (!InInt64Range(x))
+        return std::numeric_limits<std::int64_t>::min();
+    // llrint rounds in the current mode, to nearest with ties to even; with
+    // -fno-math-errno it is one x87 store, where nearbyint would save and restore the FPU.
+    return std::llrint(x);
+}
 
 // Integer part, fraction dropped toward zero; NaN and out-of-range give INT64_MIN.
-std::int64_t TruncTowardZero(long double x) noexcept;
+inline std::int64_t TruncTowardZero(long double x) noexcept {
+    if (!InInt64Range(x))
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(x); // conversion truncates toward zero
+}
 
 constexpr std::int8_t SignOf(std::int32_t i) noexcept {
     return static_cast<std::int8_t>((i > 0) - (i < 0));
