@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A million moments, side by side: the whole run of `lunivar --print --utc - --json`, from
 # start to exit with its output to /dev/null, against astropy's conversion of the same
-# moments alone, inside Python after the import and the reading of the file. Three rounds
-# of one each; prints each round, the medians and their ratio.
+# moments alone, inside Python after the import and the reading of the file. Median of three
+# each, in the same run; prints both and their ratio.
 # Usage: bench/cli/run.sh [lunivar binary] [count]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,33 +40,31 @@ with open(path, "w") as out:
             rng.randint(0, 59), rng.randint(0, 999)))
 PY
 
-# Three rounds, each timing Lunivar's whole run and then astropy's conversion, so that both
-# of a round see the machine in the same state: its speed drifts over seconds here. Lunivar
-# is started from the same Python process, and timed as a whole process from start to exit.
-TZ=UTC /usr/bin/python3 - "$moments" "$binary" <<'PY'
-import statistics, subprocess, sys, time
+median() { sort -g | sed -n 2p; }
+
+lunivar_times=()
+for _ in 1 2 3; do
+    start=$(date +%s.%N)
+    TZ=UTC "$binary" --print --utc - --json <"$moments" >/dev/null
+    end=$(date +%s.%N)
+    lunivar_times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
+done
+
+astropy_times=$(/usr/bin/python3 - "$moments" <<'PY'
+import sys, time
 from astropy.time import Time
-path, binary = sys.argv[1], sys.argv[2]
-with open(path) as f:
+with open(sys.argv[1]) as f:
     moments = f.read().splitlines()
-rounds = []
 for _ in range(3):
-    with open(path, "rb") as stdin:
-        start = time.perf_counter()
-        subprocess.run([binary, "--print", "--utc", "-", "--json"], stdin=stdin,
-                       stdout=subprocess.DEVNULL, check=True)
-        lunivar = time.perf_counter() - start
     start = time.perf_counter()
     Time(moments, format="iso", scale="tai").jd
-    astropy = time.perf_counter() - start
-    rounds.append((lunivar, astropy))
-print("moments: %d" % len(moments))
-for lunivar, astropy in rounds:
-    print("round: lunivar %.3f s, astropy %.3f s, astropy / lunivar %.2f"
-          % (lunivar, astropy, astropy / lunivar))
-lunivar_median = statistics.median(r[0] for r in rounds)
-astropy_median = statistics.median(r[1] for r in rounds)
-print("lunivar --print --utc - --json, whole run (median of 3): %.3f s" % lunivar_median)
-print("astropy Time(...).jd alone (median of 3):                %.3f s" % astropy_median)
-print("astropy / lunivar: %.2f" % (astropy_median / lunivar_median))
+    print(time.perf_counter() - start)
 PY
+)
+
+lunivar_median=$(printf '%s\n' "${lunivar_times[@]}" | median)
+astropy_median=$(echo "$astropy_times" | median)
+printf 'moments: %d\n' "$count"
+printf 'lunivar --print --utc - --json, whole run (median of 3): %.3f s\n' "$lunivar_median"
+printf 'astropy Time(...).jd alone (median of 3):                %.3f s\n' "$astropy_median"
+awk -v a="$astropy_median" -v l="$lunivar_median" 'BEGIN { printf "astropy / lunivar: %.2f\n", a / l }'
