@@ -49,6 +49,10 @@ DSTPeriod DSTWindow(std::uint16_t year) {
 }
 
 bool InDaylightSaving(TDateTime local) {
+    return InDaylightSaving(local, DecodeCalendarDate(local).Year);
+}
+
+bool InDaylightSaving(TDateTime local, std::uint16_t year) {
     // The windows of the calendar's years, made once (well under a millisecond): the
     // command line asks for one with every moment.
     static const auto windows = [] {
@@ -57,7 +61,6 @@ bool InDaylightSaving(TDateTime local) {
             (*made)[year - 1u] = DSTWindow(year);
         return made;
     }();
-    const std::uint16_t year = DecodeCalendarDate(local).Year;
     // Any other year throws, as DSTWindow does.
     const DSTPeriod window =
         year >= 1 && year <= kLastYear ? (*windows)[year - 1u] : DSTWindow(year);

@@ -73,6 +73,9 @@ DSTPeriod DSTWindow(std::uint16_t year);
 // Whether a local date-time lies in the window of its own (millisecond-rounded) year.
 bool InDaylightSaving(TDateTime local);
 
+// The same for a caller that has decoded that year: DecodeCalendarDate(local).Year.
+bool InDaylightSaving(TDateTime local, std::uint16_t year);
+
 // local + biasDays + offset, added in that order at extended precision, rounded once.
 TDateTime LocalToUTC(TDateTime local, double biasDays, double offset) noexcept;
 

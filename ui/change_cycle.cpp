@@ -15,8 +15,10 @@ TDateTime Showable(TDateTime value) {
     return value;
 }
 
+// Classifies `local` from its fields, which are kept: a display shows them too.
 void Classify(TDateTime local, const ZoneOffsets& zone, ChangeOutcome& outcome) {
-    outcome.DaylightSaving = InDaylightSaving(local);
+    outcome.LocalFields = DecodeMoment(local);
+    outcome.DaylightSaving = InDaylightSaving(local, outcome.LocalFields.Year);
     outcome.DSTOffsetDays = outcome.DaylightSaving ? zone.DaylightBiasDays : 0.0;
 }
 
@@ -34,11 +36,13 @@ ChangeOutcome ComputeChange(PickerRole changed, TDateTime value, const ZoneOffse
         const TDateTime provisional =
             Showable(UTCToLocal(outcome.UTC, zone.BiasDays, offsetInForce));
         Classify(provisional, zone, outcome);
-        // With the offset unchanged the value is the provisional one, already checked.
-        outcome.Local =
-            outcome.DSTOffsetDays == offsetInForce
-                ? provisional
-                : Showable(UTCToLocal(outcome.UTC, zone.BiasDays, outcome.DSTOffsetDays));
+        // With the offset unchanged the value is the provisional one, already checked and
+        // decoded.
+        outcome.Local = provisional;
+        if (outcome.DSTOffsetDays != offsetInForce) {
+            outcome.Local = Showable(UTCToLocal(outcome.UTC, zone.BiasDays, outcome.DSTOffsetDays));
+            outcome.LocalFields = DecodeMoment(outcome.Local);
+        }
     }
     return outcome;
 }

@@ -27,6 +27,7 @@ struct ChangeOutcome {
     TDateTime UTC = 0.0;         // both UTC pickers
     bool DaylightSaving = false; // what the indicator says
     double DSTOffsetDays = 0.0;  // the daylight offset in force from now on
+    TMomentFields LocalFields;   // DecodeMoment(Local), decoded once for the indicator
 };
 
 // The daylight-saving indicator's caption for a classification.

@@ -213,7 +213,9 @@ MomentReport Report(const StartUp& startUp, const ChangeOutcome& outcome,
             .UTCFields = utcFields,
             .DSTShown = startUp.USZone,
             .DSTText = DSTCaptionOf(outcome.DaylightSaving),
-            .Display = ComputeDisplay(localFields, outcome.UTC, MoonEpoch, startUp.Decimal)};
+            .Display = ComputeDisplay(localFields, outcome.UTC, MoonEpoch, startUp.Decimal),
+            .PlainJulianDateText =
+                std::none_of(startUp.Decimal.begin(), startUp.Decimal.end(), NeedsEscape)};
 }
 
 } // namespace
@@ -270,7 +272,7 @@ MomentReport ReportMoment(const StartUp& startUp, PickerRole changed,
     const ChangeOutcome outcome =
         typed ? ComputeChange(changed, *typed, startUp.Zone, startUp.Now.DSTOffsetDays)
               : startUp.Now;
-    return Report(startUp, outcome, DecodeMoment(outcome.Local), DecodeMoment(outcome.UTC));
+    return Report(startUp, outcome, outcome.LocalFields, DecodeMoment(outcome.UTC));
 }
 
 MomentReport ReportMoment(const StartUp& startUp, PickerRole changed, const MomentText& typed) {
@@ -280,7 +282,7 @@ MomentReport ReportMoment(const StartUp& startUp, PickerRole changed, const Mome
     // its two roundings is far below half a millisecond.
     if (changed == PickerRole::LocalDate || changed == PickerRole::LocalTime)
         return Report(startUp, outcome, typed.Fields, DecodeMoment(outcome.UTC));
-    return Report(startUp, outcome, DecodeMoment(outcome.Local), typed.Fields);
+    return Report(startUp, outcome, outcome.LocalFields, typed.Fields);
 }
 
 MomentReport ReportMoment(const MomentRequest& request) {
@@ -332,7 +334,10 @@ void AppendJsonLine(std::string& out, const MomentReport& report) {
         put.text(",\"julianDate\":");
         put.number(report.Display.JulianDateValue);
         put.text(",\"julianDateText\":");
-        put.jsonString(report.Display.JulianDateText);
+        if (report.PlainJulianDateText)
+            put.plainJsonString(report.Display.JulianDateText);
+        else
+            put.jsonString(report.Display.JulianDateText);
         put.text(",\"dayOfYear\":");
         put.integer(report.Display.DayOfYearValue);
         put.text(",\"phaseIndex\":");

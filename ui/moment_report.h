@@ -53,6 +53,9 @@ struct MomentReport {
     bool DSTShown = false;    // the indicator is shown in US zones only
     std::string_view DSTText; // its caption, shown or not
     DisplayValues Display;
+    // Whether Display.JulianDateText is known to need no escape in JSON: of its characters
+    // only the user's separator could.
+    bool PlainJulianDateText = false;
 };
 
 // A bad moment text: what() names what is wrong with it.

@@ -35,8 +35,12 @@ TEST(MomentOutput, ProgramsGetTheSameNumberWhateverTheSeparator) {
     struct Case {
         const char* decimal;
         const char* text;
-    } const cases[] = {
-        {".", "2451545.0000"}, {",", "2451545,0000"}, {"\u066b", "2451545\u066b0000"}};
+        const char* jsonText; // as a JSON string writes it
+    } const cases[] = {{".", "2451545.0000", "2451545.0000"},
+                       {",", "2451545,0000", "2451545,0000"},
+                       {"\u066b", "2451545\u066b0000", "2451545\u066b0000"},
+                       // A separator that JSON escapes, however unlikely.
+                       {"\"", "2451545\"0000", "2451545\\\"0000"}};
     for (const Case& c : cases) {
         const MomentReport report = ReportMoment(NewYork(c.decimal), PickerRole::UTCDate,
                                                  ParseMomentText("2000-01-01 12:00"));
@@ -46,7 +50,7 @@ TEST(MomentOutput, ProgramsGetTheSameNumberWhateverTheSeparator) {
         EXPECT_EQ(json, std::string("{\"local\":\"2000-01-01T07:00:00.000\",\"utc\":\"2000-01-01T"
                                     "12:00:00.000Z\",\"daylightSaving\":\"Standard Time\","
                                     "\"julianDate\":2451545,\"julianDateText\":\"") +
-                            c.text +
+                            c.jsonText +
                             "\",\"dayOfYear\":1,\"phaseIndex\":48,\"picture\":\"images/"
                             "moonphase48.jpg\",\"phase\":\"Wanning Crescent\"}\n");
         EXPECT_EQ(row, std::string("2000-01-01T07:00:00.000\t2000-01-01T12:00:00.000Z\tStandard "
