@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <utility>
+#include <span>
 #include <vector>
 
 #include <fcntl.h>
@@ -21,8 +21,8 @@ namespace lunivar::ui {
 namespace {
 
 // Writes all of the texts, in one system call where it can; gives 0 or the errno of the
-// write that failed.
-int WriteAll(int fd, std::vector<iovec> parts) {
+// write that failed. The parts are used up as they are written.
+int WriteAll(int fd, std::span<iovec> parts) {
     std::size_t first = 0;
     while (first < parts.size()) {
         const auto count = static_cast<int>(std::min<std::size_t>(parts.size() - first, IOV_MAX));
@@ -62,8 +62,10 @@ FdOutput::FdOutput(int fd, std::size_t flushAt)
 }
 
 bool FdOutput::flush() {
-    if (failure_ == 0 && !text_.empty())
-        failure_ = WriteAll(fd_, {PartOf(text_)});
+    if (failure_ == 0 && !text_.empty()) {
+        iovec part = PartOf(text_);
+        failure_ = WriteAll(fd_, {&part, 1});
+    }
     text_.clear();
     return failure_ == 0;
 }
@@ -75,7 +77,7 @@ void FdOutput::write(std::span<const std::string_view> texts) {
     for (const std::string_view text : texts)
         parts.push_back(PartOf(text));
     if (failure_ == 0)
-        failure_ = WriteAll(fd_, std::move(parts));
+        failure_ = WriteAll(fd_, parts);
     text_.clear();
 }
 
@@ -110,7 +112,8 @@ int FinishOutput(FdOutput& out, int status) {
 }
 
 void WriteToStandardError(std::string_view text) {
-    WriteAll(STDERR_FILENO, {PartOf(text)});
+    iovec part = PartOf(text);
+    WriteAll(STDERR_FILENO, {&part, 1});
 }
 
 } // namespace lunivar::ui

@@ -205,15 +205,15 @@ std::size_t RoomFor(const MomentReport& report) {
            report.Display.PhaseName.size() + report.DSTText.size();
 }
 
-// The report of a change's outcome, with the fields of its two values.
+// The report of a change's outcome, with the fields of its UTC value.
 MomentReport Report(const StartUp& startUp, const ChangeOutcome& outcome,
-                    const TMomentFields& localFields, const TMomentFields& utcFields) {
+                    const TMomentFields& utcFields) {
     return {.Local = outcome.Local,
             .UTC = outcome.UTC,
             .UTCFields = utcFields,
             .DSTShown = startUp.USZone,
             .DSTText = DSTCaptionOf(outcome.DaylightSaving),
-            .Display = ComputeDisplay(localFields, outcome.UTC, MoonEpoch, startUp.Decimal),
+            .Display = ComputeDisplay(outcome.LocalFields, outcome.UTC, MoonEpoch, startUp.Decimal),
             .PlainJulianDateText =
                 std::none_of(startUp.Decimal.begin(), startUp.Decimal.end(), NeedsEscape)};
 }
@@ -272,17 +272,17 @@ MomentReport ReportMoment(const StartUp& startUp, PickerRole changed,
     const ChangeOutcome outcome =
         typed ? ComputeChange(changed, *typed, startUp.Zone, startUp.Now.DSTOffsetDays)
               : startUp.Now;
-    return Report(startUp, outcome, outcome.LocalFields, DecodeMoment(outcome.UTC));
+    return Report(startUp, outcome, DecodeMoment(outcome.UTC));
 }
 
 MomentReport ReportMoment(const StartUp& startUp, PickerRole changed, const MomentText& typed) {
     const ChangeOutcome outcome =
         ComputeChange(changed, typed.Value, startUp.Zone, startUp.Now.DSTOffsetDays);
-    // A moment to the millisecond encodes and decodes again to the same fields: the error of
-    // its two roundings is far below half a millisecond.
-    if (changed == PickerRole::LocalDate || changed == PickerRole::LocalTime)
-        return Report(startUp, outcome, typed.Fields, DecodeMoment(outcome.UTC));
-    return Report(startUp, outcome, outcome.LocalFields, typed.Fields);
+    // Typed into the UTC pickers, the value is the typed one, and a moment to the
+    // millisecond encodes and decodes again to the same fields: the error of its two
+    // roundings is far below half a millisecond.
+    const bool utcTyped = changed == PickerRole::UTCDate || changed == PickerRole::UTCTime;
+    return Report(startUp, outcome, utcTyped ? typed.Fields : DecodeMoment(outcome.UTC));
 }
 
 MomentReport ReportMoment(const MomentRequest& request) {
