@@ -3,9 +3,11 @@
 // One moment's answer on the command line, whole and by stage: parse the text, run the
 // change cycle, compute the display values, format the JSON line. The cost per moment
 // is the time per iteration.
-#include "ui/change_cycle.h"
-#include "ui/display_values.h"
-#include "ui/moment_report.h"
+#include "cli/moment_report.h"
+#include "cli/moment_text.h"
+#include "cli/report_format.h"
+#include "model/change_cycle.h"
+#include "model/display_values.h"
 
 #include "calendar/moon.h"
 
@@ -14,12 +16,14 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace lunivar;
-using namespace lunivar::ui;
+using namespace lunivar::cli;
+using namespace lunivar::model;
 
 constexpr std::size_t kInputCount = 4096;
 
@@ -52,17 +56,17 @@ StartUp NewYork() {
     return startUp;
 }
 
-void BM_ReadMomentText(benchmark::State& state) {
+void BM_ParseMomentText(benchmark::State& state) {
     const auto& texts = Texts();
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadMomentText(texts[i++ % kInputCount]));
+        benchmark::DoNotOptimize(ParseMomentText(texts[i++ % kInputCount]));
 }
-BENCHMARK(BM_ReadMomentText);
+BENCHMARK(BM_ParseMomentText);
 
 void BM_ComputeChangeFromUTC(benchmark::State& state) {
     const StartUp startUp = NewYork();
-    std::vector<TDateTime> values;
+    std::vector<Moment> values;
     for (const std::string& text : Texts())
         values.push_back(ParseMomentText(text));
     std::size_t i = 0;
@@ -73,13 +77,15 @@ void BM_ComputeChangeFromUTC(benchmark::State& state) {
 BENCHMARK(BM_ComputeChangeFromUTC);
 
 void BM_ComputeDisplay(benchmark::State& state) {
-    std::vector<TDateTime> values;
-    for (const std::string& text : Texts())
-        values.push_back(ParseMomentText(text));
+    std::vector<std::pair<Moment, TDateTime>> values;
+    for (const std::string& text : Texts()) {
+        const TDateTime utc = ParseMomentText(text).Value;
+        values.emplace_back(MomentOf(utc - 0.25), utc);
+    }
     std::size_t i = 0;
     for (auto _ : state) {
-        const TDateTime utc = values[i++ % kInputCount];
-        benchmark::DoNotOptimize(ComputeDisplay(utc - 0.25, utc, MoonEpoch, "."));
+        const auto& [local, utc] = values[i++ % kInputCount];
+        benchmark::DoNotOptimize(ComputeDisplay(local, utc, MoonEpoch, "."));
     }
 }
 BENCHMARK(BM_ComputeDisplay);
@@ -108,7 +114,7 @@ void BM_OneMomentAnswer(benchmark::State& state) {
     for (auto _ : state) {
         out.clear();
         AppendJsonLine(out, ReportMoment(startUp, PickerRole::UTCDate,
-                                         ReadMomentText(texts[i++ % kInputCount])));
+                                         ParseMomentText(texts[i++ % kInputCount])));
         benchmark::DoNotOptimize(out.data());
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calendar/datetime.h"
+#include "model/display_values.h"
 #include "platform/regional_settings.h"
 
 #include <QWidget>
@@ -20,9 +21,13 @@ class PictureBox;
 class StepBar;
 } // namespace lunivar::platform
 
+namespace lunivar::model {
+struct ChangeOutcome;
+}
+
 namespace lunivar::ui {
 
-struct ChangeOutcome;
+using model::ChangeOutcome;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -105,6 +110,9 @@ private:
 
     platform::RegionalSettings regional_;
     bool activated_ = false;
+    // The update in progress: GetMoonPhase computes it whole, and it and UpdateDisplay
+    // assign it step by step.
+    model::DisplayValues displayInProgress_;
 };
 
 extern TForm1* Form1;

@@ -7,42 +7,34 @@
 #include "platform/label.h"
 #include "platform/picture_box.h"
 #include "ui/display_state.h"
-#include "ui/display_values.h"
 
 namespace lunivar::ui {
 
-namespace {
-
-// The update in progress: GetMoonPhase computes it whole, and it and UpdateDisplay assign
-// it step by step. Module-level, as DisplayState: there is one window and one thread.
-DisplayValues DisplayInProgress;
-
-} // namespace
-
 void TForm1::GetMoonPhase(QObject* Sender) {
     // The whole update is computed at once; the steps below assign it in their order.
-    DisplayInProgress = ComputeDisplay(LocalDatePicker->dateTime(), UTCDatePicker->dateTime(),
-                                       DisplayState.MoonEpoch, regional_.Decimal);
-    DisplayState.DaysSinceEpoch = DisplayInProgress.DaysSinceEpoch;
-    DisplayState.LunationFraction = DisplayInProgress.LunationFraction;
+    displayInProgress_ =
+        model::ComputeDisplay(model::MomentOf(LocalDatePicker->dateTime()),
+                              UTCDatePicker->dateTime(), DisplayState.MoonEpoch, regional_.Decimal);
+    DisplayState.DaysSinceEpoch = displayInProgress_.DaysSinceEpoch;
+    DisplayState.LunationFraction = displayInProgress_.LunationFraction;
     UpdateDisplay(Sender);
-    DisplayState.PhaseIndex = DisplayInProgress.PhaseIndex;
-    DisplayState.MoonImagePath = DisplayInProgress.MoonImagePath;
+    DisplayState.PhaseIndex = displayInProgress_.PhaseIndex;
+    DisplayState.MoonImagePath = displayInProgress_.MoonImagePath;
     // Loaded before the name is set: when loading fails, picture and name both stay.
     MoonImage->loadFromFile(DisplayState.MoonImagePath);
     PhaseLabel->setText(
-        QString::fromLatin1(DisplayInProgress.PhaseName.data(),
-                            static_cast<qsizetype>(DisplayInProgress.PhaseName.size())));
+        QString::fromLatin1(displayInProgress_.PhaseName.data(),
+                            static_cast<qsizetype>(displayInProgress_.PhaseName.size())));
 }
 
 // Shows the part of the update that GetMoonPhase has just computed.
 void TForm1::UpdateDisplay(QObject*) {
-    DisplayState.JulianDateValue = DisplayInProgress.JulianDateValue;
-    JDValueLabel->setText(QString::fromStdString(DisplayInProgress.JulianDateText));
-    DisplayState.CalendarFields.Year = DisplayInProgress.LocalFields.Year;
-    DisplayState.CalendarFields.Month = DisplayInProgress.LocalFields.Month;
-    DisplayState.CalendarFields.Day = DisplayInProgress.LocalFields.Day;
-    DisplayState.DayOfYearValue = DisplayInProgress.DayOfYearValue;
+    DisplayState.JulianDateValue = displayInProgress_.JulianDateValue;
+    JDValueLabel->setText(QString::fromStdString(displayInProgress_.JulianDateText));
+    DisplayState.CalendarFields.Year = displayInProgress_.CalendarDate.Year;
+    DisplayState.CalendarFields.Month = displayInProgress_.CalendarDate.Month;
+    DisplayState.CalendarFields.Day = displayInProgress_.CalendarDate.Day;
+    DisplayState.DayOfYearValue = displayInProgress_.DayOfYearValue;
     DOYValueLabel->setText(QString::number(DisplayState.DayOfYearValue));
 }
 

@@ -5,11 +5,11 @@
 
 #include "calendar/moon.h"
 #include "calendar/timezone.h"
+#include "model/change_cycle.h"
+#include "model/zone_setting.h"
 #include "platform/datetime_picker.h"
 #include "platform/label.h"
 #include "platform/step_bar.h"
-#include "platform/zone_record.h"
-#include "ui/change_cycle.h"
 #include "ui/display_state.h"
 
 #include <QSignalBlocker>
@@ -22,12 +22,12 @@
 namespace lunivar::ui {
 
 void TForm1::FormActivate(QObject* Sender) {
-    DisplayState.TimeZoneInfo = platform::ReadZoneRecord();
-    DisplayState.IsUSTimeZone =
-        IsUSZone(platform::ToLocaleEncoding(ZoneNameOf(DisplayState.TimeZoneInfo.StandardName)));
+    const model::ZoneSetting zone = model::ReadZoneSetting();
+    DisplayState.TimeZoneInfo = zone.Record;
+    DisplayState.IsUSTimeZone = zone.USZone;
     DSTLabel->setVisible(DisplayState.IsUSTimeZone);
-    DisplayState.BiasDays = MinutesToDays(DisplayState.TimeZoneInfo.Bias);
-    DisplayState.DaylightBiasDays = MinutesToDays(DisplayState.TimeZoneInfo.DaylightBias);
+    DisplayState.BiasDays = zone.Offsets.BiasDays;
+    DisplayState.DaylightBiasDays = zone.Offsets.DaylightBiasDays;
     DisplayState.MoonEpoch = MoonEpoch;
     NowButtonClick(Sender);
 }
@@ -40,7 +40,7 @@ void TForm1::NowButtonClick(QObject*) {
 }
 
 void TForm1::CheckDSTOffset(const ChangeOutcome& outcome) {
-    const std::string_view caption = DSTCaptionOf(outcome.DaylightSaving);
+    const std::string_view caption = model::DSTCaptionOf(outcome.DaylightSaving);
     DSTLabel->setText(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
     DisplayState.DSTOffsetDays = outcome.DSTOffsetDays;
 }
@@ -58,11 +58,11 @@ void TForm1::DateTimeChange(QObject* Sender) {
 }
 
 void TForm1::runChangeCycle(platform::DateTimePicker* Sender, TDateTime value) {
-    const std::pair<platform::DateTimePicker*, PickerRole> roles[] = {
-        {LocalDatePicker, PickerRole::LocalDate},
-        {LocalTimePicker, PickerRole::LocalTime},
-        {UTCDatePicker, PickerRole::UTCDate},
-        {UTCTimePicker, PickerRole::UTCTime},
+    const std::pair<platform::DateTimePicker*, model::PickerRole> roles[] = {
+        {LocalDatePicker, model::PickerRole::LocalDate},
+        {LocalTimePicker, model::PickerRole::LocalTime},
+        {UTCDatePicker, model::PickerRole::UTCDate},
+        {UTCTimePicker, model::PickerRole::UTCTime},
     };
     const auto role = std::find_if(std::begin(roles), std::end(roles),
                                    [Sender](const auto& entry) { return entry.first == Sender; });
@@ -73,18 +73,18 @@ void TForm1::runChangeCycle(platform::DateTimePicker* Sender, TDateTime value) {
     // leaves the window as it was, so the two pairs never show different moments.
     ChangeOutcome outcome;
     try {
-        outcome = ComputeChange(role->second, value,
-                                {DisplayState.BiasDays, DisplayState.DaylightBiasDays},
-                                DisplayState.DSTOffsetDays);
+        outcome = model::ComputeChange(role->second, value,
+                                       {DisplayState.BiasDays, DisplayState.DaylightBiasDays},
+                                       DisplayState.DSTOffsetDays);
     } catch (const platform::EDateTimeError&) {
         restStepBars();
         throw;
     }
-    LocalDatePicker->setDateTime(outcome.Local);
-    LocalTimePicker->setDateTime(outcome.Local);
+    LocalDatePicker->setDateTime(outcome.Local.Value);
+    LocalTimePicker->setDateTime(outcome.Local.Value);
     CheckDSTOffset(outcome);
-    UTCDatePicker->setDateTime(outcome.UTC);
-    UTCTimePicker->setDateTime(outcome.UTC);
+    UTCDatePicker->setDateTime(outcome.UTC.Value);
+    UTCTimePicker->setDateTime(outcome.UTC.Value);
     resetStepBars();
     GetMoonPhase(Sender);
 }

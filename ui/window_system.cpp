@@ -2,13 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window_system.h"
 
-#include "ui/command_line.h"
-#include "ui/fd_output.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <unistd.h>
@@ -24,6 +22,21 @@ QtMessageHandler previousHandler = nullptr;
 // Made before the toolkit can fail, so that nothing is allocated once it has.
 QByteArray lastLine;
 
+// Writes the last line to standard error as far as it can: the process ends next.
+void WriteLastLine() {
+    const char* at = lastLine.constData();
+    auto left = static_cast<std::size_t>(lastLine.size());
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, at, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        at += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
 void EndOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (previousHandler != nullptr)
         previousHandler(type, context, message);
@@ -31,7 +44,7 @@ void EndOnFatal(QtMsgType type, const QMessageLogContext& context, const QString
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     if (type != QtFatalMsg)
         return;
-    WriteToStandardError({lastLine.constData(), static_cast<std::size_t>(lastLine.size())});
+    WriteLastLine();
     ::_exit(kNoWindowStatus);
 }
 
@@ -69,15 +82,15 @@ QString NoWindowMessage(const QString& program, const QString& platform, const Q
 
 } // namespace
 
-WindowSystemCheck::WindowSystemCheck(const CommandLine& commandLine) {
-    const QString platform = Chosen(commandLine.toolkitOption("platform"), "QT_QPA_PLATFORM");
-    const QString display = Chosen(commandLine.toolkitOption("display"), "DISPLAY");
-    lastLine = (NoWindowMessage(commandLine.programName(), platform, display) + QLatin1Char('\n'))
-                   .toLocal8Bit();
+WindowSystemCheck::WindowSystemCheck(const QString& program, const QString& platformOption,
+                                     const QString& displayOption) {
+    const QString platform = Chosen(platformOption, "QT_QPA_PLATFORM");
+    const QString display = Chosen(displayOption, "DISPLAY");
+    lastLine = (NoWindowMessage(program, platform, display) + QLatin1Char('\n')).toLocal8Bit();
     // Without any display the toolkit would only print its own messages, then abort.
     if (UsesX11(platform) && display.isEmpty() &&
         (!platform.isEmpty() || qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty())) {
-        WriteToStandardError({lastLine.constData(), static_cast<std::size_t>(lastLine.size())});
+        WriteLastLine();
         ::_exit(kNoWindowStatus);
     }
     previousHandler = qInstallMessageHandler(EndOnFatal);

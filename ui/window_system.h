@@ -6,16 +6,19 @@
 // and the ways out.
 #pragma once
 
-namespace lunivar::ui {
+class QString;
 
-class CommandLine;
+namespace lunivar::ui {
 
 // For the window only, from before the application object is created until done(). The
 // constructor ends the program at once when X11 is to be used and no display is named at
 // all; until done(), a fatal message of the toolkit ends it as above.
 class WindowSystemCheck {
 public:
-    explicit WindowSystemCheck(const CommandLine& commandLine);
+    // Takes the program's name and the -platform and -display options given (null when not
+    // given, then the environment's choice stands).
+    WindowSystemCheck(const QString& program, const QString& platformOption,
+                      const QString& displayOption);
     ~WindowSystemCheck();
     WindowSystemCheck(const WindowSystemCheck&) = delete;
     WindowSystemCheck& operator=(const WindowSystemCheck&) = delete;

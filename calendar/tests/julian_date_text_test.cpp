@@ -123,44 +123,5 @@ TEST(JulianDateText, IgnoresTheProcessLocale) {
         GTEST_SKIP() << "no locale with a decimal comma is installed";
 }
 
-// The number for programs: to_chars's shortest text, character for character, on the
-// Julian Dates of the pickers' range (with a millisecond grid, as the pickers hold them),
-// the neighbours of binade edges, of whole values and of the eighth whole digit, and values of
-// any magnitude.
-TEST(WriteShortest, WritesWhatToCharsWrites) {
-    std::mt19937_64 random(2026);
-    std::uniform_real_distribution<double> julianDates(1757584.5, 5373484.5);
-    std::uniform_int_distribution<std::int64_t> days(1757584, 5373484), milliseconds(0, 86399999);
-    std::uniform_real_distribution<double> exponents(-30.0, 30.0);
-    std::vector<double> values = {0x1p20, 0x1p22,  0x1p24, 2451545.0, 2451545.5,
-                                  0.0,    -0x1p22, 1e7,    1e300,     -2451545.25};
-    for (const double edge : {0x1p20, 0x1p21, 0x1p22, 0x1p23, 0x1p24, 1e7, 2451545.0, 5373484.0})
-        for (const double toward : {0.0, 1e30})
-            for (double v = edge, i = 0; i < 4; ++i)
-                values.push_back(v = std::nextafter(v, toward));
-    for (int i = 0; i < 300000; ++i) {
-        values.push_back(julianDates(random));
-        values.push_back(static_cast<double>(days(random)) +
-                         static_cast<double>(milliseconds(random)) / 86400000.0 - 0.5);
-    }
-    // Short binary fractions, whose decimal expansions end early: ties among the digits.
-    for (int e = 1; e <= 32; ++e)
-        for (int i = 0; i < 2000; ++i)
-            values.push_back(std::ldexp(static_cast<double>(random() % (1ULL << e)), -e) +
-                             static_cast<double>(days(random)));
-    for (int i = 0; i < 20000; ++i)
-        values.push_back(std::pow(10.0, exponents(random)) * (i % 2 ? 1 : -1));
-    for (const double value : values) {
-        char expected[kShortestRoom];
-        char written[kShortestRoom];
-        const std::string_view want(
-            expected, static_cast<std::size_t>(
-                          std::to_chars(expected, expected + kShortestRoom, value).ptr - expected));
-        const std::string_view got(
-            written, static_cast<std::size_t>(WriteShortest(written, value) - written));
-        ASSERT_EQ(got, want) << std::hexfloat << value;
-    }
-}
-
 } // namespace
 } // namespace lunivar

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line is read without any window system; its answers need only a core
 // application object, as in the program.
-#include "ui/command_line.h"
+#include "cli/command_line.h"
 
 #include <QCoreApplication>
 
@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace lunivar::ui {
+namespace lunivar::cli {
 namespace {
 
 class CommandLineTest : public ::testing::Test {
@@ -124,4 +124,4 @@ TEST_F(CommandLineTest, MistakesGoToStandardErrorWithTheUsageAndStatusTwo) {
 }
 
 } // namespace
-} // namespace lunivar::ui
+} // namespace lunivar::cli

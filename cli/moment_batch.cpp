@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/moment_batch.h"
+#include "cli/moment_batch.h"
 
+#include "cli/fd_output.h"
+#include "cli/moment_report.h"
+#include "cli/moment_text.h"
+#include "cli/report_format.h"
 #include "platform/picker_range.h"
-#include "ui/fd_output.h"
-#include "ui/moment_report.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +24,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-namespace lunivar::ui {
+namespace lunivar::cli {
 
 namespace {
 
@@ -50,13 +52,6 @@ std::uint64_t LineCount(std::string_view text) {
          at = static_cast<const char*>(end) + 1)
         ++count;
     return count;
-}
-
-// A line as it stands before its LF: CRLF ends a line too.
-std::string_view WithoutCarriageReturn(std::string_view line) {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
 }
 
 // Where a run of lines stands in the input: the number of the line before it is the lines
@@ -98,7 +93,7 @@ public:
         , json_(json)
         , program_(std::move(program)) {}
 
-    // Answers the line numbered `number`; gives its status.
+    // Answers the line numbered `number`, without its LF; gives its status.
     int answer(std::string_view line, std::uint64_t number, std::string& out,
                std::string& err) const {
         return answer(
@@ -113,8 +108,8 @@ public:
             const std::size_t end = lines.find('\n');
             const std::uint64_t inRun = ++answered.Lines;
             const int status = answer(
-                WithoutCarriageReturn(lines.substr(0, end)),
-                [&numbering, inRun] { return numbering.before() + inRun; }, out, err);
+                lines.substr(0, end), [&numbering, inRun] { return numbering.before() + inRun; },
+                out, err);
             answered.Status = std::max(answered.Status, status);
             lines.remove_prefix(end + 1);
         }
@@ -122,11 +117,15 @@ public:
     }
 
 private:
-    // `number` gives the line's number, asked for only when the line has no answer.
+    // Every line is answered here, whichever way it came: a CR before its end is dropped,
+    // as CRLF ends a line too. `number` gives the line's number, asked for only when the
+    // line has no answer.
     template <typename Number>
     int answer(std::string_view line, Number number, std::string& out, std::string& err) const {
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         try {
-            const MomentReport report = ReportMoment(startUp_, changed_, ReadMomentText(line));
+            const MomentReport report = ReportMoment(startUp_, changed_, ParseMomentText(line));
             if (json_)
                 AppendJsonLine(out, report);
             else
@@ -319,12 +318,12 @@ Answered AnswerBlock(const Answerer& answerer, std::unique_ptr<TwoThreads>& thre
 
 } // namespace
 
-int PrintMoments(const StartUp& startUp, PickerRole changed, bool json, int in, FdOutput& out,
-                 FdOutput& err) {
+int PrintMoments(const StartUp& startUp, model::PickerRole changed, bool json, int in,
+                 FdOutput& out, FdOutput& err) {
     const Answerer answerer(startUp, changed, json, ProgramName());
     std::unique_ptr<TwoThreads> threads; // made for the first large read
     if (!json)
-        out.text() += kRowHeader;
+        AppendRowHeader(out.text());
     const auto chunk = std::make_unique<char[]>(kReadSize);
     std::string begun; // a line that an earlier read began, cut at kMaxKept
     bool pending = false;
@@ -352,8 +351,7 @@ int PrintMoments(const StartUp& startUp, PickerRole changed, bool json, int in, 
             // The line an earlier read began ends here.
             begun.append(
                 rest.substr(0, std::min(firstEnd, kMaxKept - std::min(kMaxKept, begun.size()))));
-            count({1, answerer.answer(WithoutCarriageReturn(begun), lines + 1, out.text(),
-                                      err.text())});
+            count({1, answerer.answer(begun, lines + 1, out.text(), err.text())});
             begun.clear();
             pending = false;
             rest.remove_prefix(firstEnd + 1);
@@ -381,4 +379,4 @@ int PrintMoments(const StartUp& startUp, PickerRole changed, bool json, int in, 
     return status;
 }
 
-} // namespace lunivar::ui
+} // namespace lunivar::cli

@@ -3,9 +3,9 @@
 // Many moments from standard input: `--print --local -` and `--print --utc -`.
 #pragma once
 
-#include "ui/change_cycle.h"
+#include "model/change_cycle.h"
 
-namespace lunivar::ui {
+namespace lunivar::cli {
 
 class FdOutput;
 struct StartUp;
@@ -19,7 +19,7 @@ struct StartUp;
 // grow with the input. Gives 0, 1 when some moment is beyond the pickers' range, 2 when
 // some line is not a moment, or kIoErrorStatus when reading fails; it stops early when
 // writing to `out` fails.
-int PrintMoments(const StartUp& startUp, PickerRole changed, bool json, int in, FdOutput& out,
-                 FdOutput& err);
+int PrintMoments(const StartUp& startUp, model::PickerRole changed, bool json, int in,
+                 FdOutput& out, FdOutput& err);
 
-} // namespace lunivar::ui
+} // namespace lunivar::cli

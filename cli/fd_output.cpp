@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/fd_output.h"
+#include "cli/fd_output.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -16,7 +16,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-namespace lunivar::ui {
+namespace lunivar::cli {
 
 namespace {
 
@@ -116,4 +116,4 @@ void WriteToStandardError(std::string_view text) {
     WriteAll(STDERR_FILENO, {&part, 1});
 }
 
-} // namespace lunivar::ui
+} // namespace lunivar::cli

@@ -6,10 +6,11 @@
 #pragma once
 
 #include "calendar/datetime.h"
+#include "model/moment.h"
 
 #include <string_view>
 
-namespace lunivar::ui {
+namespace lunivar::model {
 
 // The four pickers, by what they hold and show.
 enum class PickerRole { LocalDate, LocalTime, UTCDate, UTCTime };
@@ -23,11 +24,10 @@ struct ZoneOffsets {
 
 // Everything one change assigns.
 struct ChangeOutcome {
-    TDateTime Local = 0.0;       // both local pickers
-    TDateTime UTC = 0.0;         // both UTC pickers
+    Moment Local;                // both local pickers
+    Moment UTC;                  // both UTC pickers
     bool DaylightSaving = false; // what the indicator says
     double DSTOffsetDays = 0.0;  // the daylight offset in force from now on
-    TMomentFields LocalFields;   // DecodeMoment(Local), decoded once for the indicator
 };
 
 // The daylight-saving indicator's caption for a classification.
@@ -41,7 +41,13 @@ constexpr std::string_view DSTCaptionOf(bool daylightSaving) noexcept {
 // is the one classified, then converts again with the offset found.
 // Throws platform::EDateTimeError when any value it would assign, the provisional one
 // included, is one the pickers cannot show; then nothing is to change.
-ChangeOutcome ComputeChange(PickerRole changed, TDateTime value, const ZoneOffsets& zone,
+ChangeOutcome ComputeChange(PickerRole changed, const Moment& value, const ZoneOffsets& zone,
                             double offsetInForce);
 
-} // namespace lunivar::ui
+// The same for a value whose fields are not decoded yet.
+inline ChangeOutcome ComputeChange(PickerRole changed, TDateTime value, const ZoneOffsets& zone,
+                                   double offsetInForce) {
+    return ComputeChange(changed, MomentOf(value), zone, offsetInForce);
+}
+
+} // namespace lunivar::model

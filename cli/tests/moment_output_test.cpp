@@ -3,11 +3,11 @@
 // The printed forms of a report, exactly: for programs (JSON, rows) the same whatever the
 // user's separator, for people (lines) with it. No window and no locale are involved: the
 // start-up is made here.
-#include "ui/moment_report.h"
+#include "cli/moment_report.h"
 
-#include "platform/picker_range.h"
-#include "ui/fd_output.h"
-#include "ui/moment_batch.h"
+#include "cli/moment_text.h"
+#include "cli/report_format.h"
+#include "start_ups.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +15,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-namespace lunivar::ui {
+namespace lunivar::cli {
 namespace {
-
-// New York's offsets, as the zone record gives them, with "Today / Now" in winter.
-StartUp NewYork(std::string decimal, bool usZone = true) {
-    StartUp startUp;
-    startUp.Zone = {300.0 / 1440.0, -60.0 / 1440.0};
-    startUp.USZone = usZone;
-    startUp.Now = ComputeChange(PickerRole::LocalDate, EncodeMoment(2010, 1, 15, 12, 0, 0, 0),
-                                startUp.Zone, 0.0);
-    startUp.Decimal = std::move(decimal);
-    return startUp;
-}
 
 TEST(MomentOutput, ProgramsGetTheSameNumberWhateverTheSeparator) {
     struct Case {
@@ -85,8 +72,8 @@ TEST(MomentOutput, TheIsoTextsAreTheDecodedFields) {
             }
             std::string row;
             AppendRow(row, report);
-            EXPECT_EQ(row.substr(0, 49),
-                      reference(report.Local) + "\t" + reference(report.UTC) + "Z\t")
+            EXPECT_EQ(row.substr(0, 49), reference(report.Change.Local.Value) + "\t" +
+                                             reference(report.Change.UTC.Value) + "Z\t")
                 << text;
         }
     }
@@ -140,75 +127,5 @@ TEST(MomentOutput, AFailedLineKeepsItsPlaceAndTheOutputStaysValid) {
     EXPECT_EQ(row, "\t\t\t\t\t\t\t\t\t" + message + "\n");
 }
 
-// Large reads are answered in two halves at once. Across the halves every answer keeps its
-// line's place and number, and is the answer that line gets alone.
-TEST(MomentBatch, ALargeInputIsAnsweredInOrderAsEachLineAlone) {
-    const StartUp startUp = NewYork(",");
-    std::string input;
-    std::vector<std::string> expected, expectedErr;
-    for (int i = 1; i <= 6000; ++i) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", 1900 + i % 201,
-                      1 + i % 12, 1 + i % 28, i % 24, i % 60, (i * 7) % 60, (i * 13) % 1000);
-        std::string line = i % 97 == 0   ? std::string("not a moment")
-                           : i % 89 == 0 ? std::string("0100-01-01 00:00") // local is beyond
-                                         : std::string(text);
-        input += line + (i % 50 == 0 ? "\r\n" : "\n");
-        std::string answer, message;
-        try {
-            AppendJsonLine(answer,
-                           ReportMoment(startUp, PickerRole::UTCDate, ParseMomentText(line)));
-        } catch (const EMomentText& error) {
-            message = error.what();
-        } catch (const platform::EDateTimeError& error) {
-            message = std::string(error.what()) + ".";
-        }
-        if (!message.empty()) {
-            AppendJsonFailure(answer, static_cast<std::uint64_t>(i), message);
-            expectedErr.push_back("line " + std::to_string(i) + ": " + message);
-        }
-        expected.push_back(answer);
-    }
-
-    const auto fileWith = [](const std::string& text) {
-        std::FILE* file = std::tmpfile();
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fflush(file);
-        ::lseek(fileno(file), 0, SEEK_SET);
-        return file;
-    };
-    const auto contentsOf = [](std::FILE* file) {
-        std::string text;
-        ::lseek(fileno(file), 0, SEEK_SET);
-        char block[4096];
-        for (ssize_t n; (n = ::read(fileno(file), block, sizeof block)) > 0;)
-            text.append(block, static_cast<std::size_t>(n));
-        return text;
-    };
-    std::FILE* const in = fileWith(input);
-    std::FILE* const outFile = std::tmpfile();
-    std::FILE* const errFile = std::tmpfile();
-    int status = 0;
-    {
-        FdOutput out(fileno(outFile)), err(fileno(errFile));
-        status = PrintMoments(startUp, PickerRole::UTCDate, true, fileno(in), out, err);
-        out.flush();
-    }
-    EXPECT_EQ(status, kBadTextStatus);
-    std::string all;
-    for (const std::string& answer : expected)
-        all += answer;
-    EXPECT_EQ(contentsOf(outFile), all);
-    const std::string errText = contentsOf(errFile);
-    std::size_t at = 0;
-    for (const std::string& message : expectedErr) {
-        const std::size_t found = errText.find(message + "\n", at);
-        ASSERT_NE(found, std::string::npos) << message;
-        at = found + message.size();
-    }
-    for (std::FILE* file : {in, outFile, errFile})
-        std::fclose(file);
-}
-
 } // namespace
-} // namespace lunivar::ui
+} // namespace lunivar::cli

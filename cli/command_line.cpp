@@ -1,16 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/command_line.h"
+#include "cli/command_line.h"
 
+#include "cli/fd_output.h"
+#include "cli/moment_batch.h"
 #include "platform/picker_range.h"
-#include "ui/fd_output.h"
-#include "ui/moment_batch.h"
 
 #include <QCoreApplication>
 
 #include <unistd.h>
 
-namespace lunivar::ui {
+namespace lunivar::cli {
 
 namespace {
 
@@ -220,4 +220,4 @@ int AnswerWithoutWindow(const CommandLine& commandLine, Request request) {
     return FinishOutput(out, status);
 }
 
-} // namespace lunivar::ui
+} // namespace lunivar::cli

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The change cycle's arithmetic on its own, with New York's and Berlin's offsets: what a
 // change of each picker gives, and that a value the pickers cannot show gives nothing.
-#include "ui/change_cycle.h"
+#include "model/change_cycle.h"
 
 #include "calendar/timezone.h"
 #include "platform/picker_range.h"
@@ -12,7 +12,7 @@
 
 #include <limits>
 
-namespace lunivar::ui {
+namespace lunivar::model {
 namespace {
 
 constexpr ZoneOffsets kNewYork{300 / 1440.0, -60 / 1440.0};
@@ -48,8 +48,11 @@ TEST(ComputeChange, GivesBothPairsAndTheClassification) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ChangeOutcome outcome = ComputeChange(c.changed, c.value, kNewYork, c.offsetInForce);
-        EXPECT_EQ(DecodeMoment(outcome.Local), DecodeMoment(c.local));
-        EXPECT_EQ(DecodeMoment(outcome.UTC), DecodeMoment(c.utc));
+        EXPECT_EQ(DecodeMoment(outcome.Local.Value), DecodeMoment(c.local));
+        EXPECT_EQ(DecodeMoment(outcome.UTC.Value), DecodeMoment(c.utc));
+        // The fields carried are the values' own, whichever way each value was made.
+        EXPECT_EQ(outcome.Local.Fields, DecodeMoment(outcome.Local.Value));
+        EXPECT_EQ(outcome.UTC.Fields, DecodeMoment(outcome.UTC.Value));
         EXPECT_EQ(outcome.DaylightSaving, c.daylight);
         EXPECT_EQ(outcome.DSTOffsetDays, c.daylight ? kDaylight : 0.0);
     }
@@ -77,13 +80,13 @@ TEST(ComputeChange, RefusesAnyValueThePickersCannotShow) {
     }
     // The last moments the pickers show on both sides are still changes.
     EXPECT_EQ(
-        DecodeMoment(
-            ComputeChange(PickerRole::LocalDate, At(9999, 12, 31, 18, 59), kNewYork, 0.0).UTC),
+        DecodeMoment(ComputeChange(PickerRole::LocalDate, At(9999, 12, 31, 18, 59), kNewYork, 0.0)
+                         .UTC.Value),
         DecodeMoment(At(9999, 12, 31, 23, 59)));
-    EXPECT_EQ(
-        DecodeMoment(ComputeChange(PickerRole::UTCDate, At(100, 1, 1, 5), kNewYork, 0.0).Local),
-        DecodeMoment(At(100, 1, 1)));
+    EXPECT_EQ(DecodeMoment(
+                  ComputeChange(PickerRole::UTCDate, At(100, 1, 1, 5), kNewYork, 0.0).Local.Value),
+              DecodeMoment(At(100, 1, 1)));
 }
 
 } // namespace
-} // namespace lunivar::ui
+} // namespace lunivar::model

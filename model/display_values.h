@@ -5,18 +5,19 @@
 #pragma once
 
 #include "calendar/datetime.h"
+#include "model/moment.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace lunivar::ui {
+namespace lunivar::model {
 
 // Everything one display update shows or keeps, each named as the window keeps it.
 struct DisplayValues {
     double JulianDateValue = 0.0;
     std::string JulianDateText; // with the user's decimal separator
-    TMomentFields LocalFields;  // the local value's fields, to the millisecond
+    TDateFields CalendarDate;   // of the local value
     std::int32_t DayOfYearValue = 0;
     double DaysSinceEpoch = 0.0;
     double LunationFraction = 0.0;
@@ -30,16 +31,11 @@ struct DisplayValues {
 // from UTC, the calendar date and day of year from local time. Throws EConvertError only
 // where DayOfYearOf does (a local value in year 1, which no picker holds). The picture's
 // path is empty for a UTC value that is not finite, which no picker holds either.
-DisplayValues ComputeDisplay(TDateTime local, TDateTime utc, TDateTime moonEpoch,
-                             std::string_view decimalSeparator);
-
-// The same from the local value's fields, DecodeMoment(local), for a caller that has them:
-// nothing else of the local value is shown.
-DisplayValues ComputeDisplay(const TMomentFields& localFields, TDateTime utc, TDateTime moonEpoch,
+DisplayValues ComputeDisplay(const Moment& local, TDateTime utc, TDateTime moonEpoch,
                              std::string_view decimalSeparator);
 
 // The picture's path as the program opens it: the picture loader reads the window's
 // backslash as the folder separator. Empty where MoonImagePath is.
 std::string_view PicturePathAsOpened(const DisplayValues& values);
 
-} // namespace lunivar::ui
+} // namespace lunivar::model

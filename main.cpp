@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Where the two faces meet: the command line answers without a display, or the window opens.
+#include "cli/command_line.h"
+#include "cli/fd_output.h"
 #include "platform/application.h"
 #include "ui/about_box.h"
-#include "ui/command_line.h"
-#include "ui/fd_output.h"
 #include "ui/form1.h"
 #include "ui/product.h"
 #include "ui/window_system.h"
@@ -12,17 +13,19 @@
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
-    lunivar::ui::GuardStandardStreams();
+    lunivar::cli::GuardStandardStreams();
     QCoreApplication::setApplicationVersion(lunivar::ui::VersionNumber());
-    lunivar::ui::CommandLine commandLine;
-    const lunivar::ui::Request request = commandLine.read(lunivar::ui::ArgumentsOf(argc, argv));
-    if (request != lunivar::ui::Request::OpenWindow) {
+    lunivar::cli::CommandLine commandLine;
+    const lunivar::cli::Request request = commandLine.read(lunivar::cli::ArgumentsOf(argc, argv));
+    if (request != lunivar::cli::Request::OpenWindow) {
         // No display is needed for what is not the window.
         const QCoreApplication core(argc, argv);
-        return lunivar::ui::AnswerWithoutWindow(commandLine, request);
+        return lunivar::cli::AnswerWithoutWindow(commandLine, request);
     }
 
-    lunivar::ui::WindowSystemCheck windowSystem(commandLine);
+    lunivar::ui::WindowSystemCheck windowSystem(commandLine.programName(),
+                                                commandLine.toolkitOption("platform"),
+                                                commandLine.toolkitOption("display"));
     lunivar::platform::Application app(argc, argv);
     windowSystem.done();
     lunivar::platform::Application::SetTitle(lunivar::ui::ProgramTitle());

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace lunivar::ui {
+namespace lunivar::cli {
 
 // The exit status of a failed write or read (EX_IOERR of <sysexits.h>).
 inline constexpr int kIoErrorStatus = 74;
@@ -67,4 +67,4 @@ std::string ProgramName();
 // Writes text to standard error at once, as far as it can; a failure is not reported.
 void WriteToStandardError(std::string_view text);
 
-} // namespace lunivar::ui
+} // namespace lunivar::cli

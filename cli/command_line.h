@@ -4,13 +4,13 @@
 // that object connects to a display, and help2man and CI ask for help without one.
 #pragma once
 
-#include "ui/moment_report.h"
+#include "cli/moment_report.h"
 
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
-namespace lunivar::ui {
+namespace lunivar::cli {
 
 // What the program does for a command line. Everything but OpenWindow runs without a
 // display.
@@ -70,4 +70,4 @@ QStringList ArgumentsOf(int argc, const char* const* argv);
 // Gives the exit status.
 int AnswerWithoutWindow(const CommandLine& commandLine, Request request);
 
-} // namespace lunivar::ui
+} // namespace lunivar::cli
