@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
         return lunivar::cli::AnswerWithoutWindow(commandLine, request);
     }
 
-    lunivar::ui::WindowSystemCheck windowSystem(commandLine.programName(),
+    lunivar::ui::WindowSystemCheck windowSystem(commandLine.invokedName(),
                                                 commandLine.toolkitOption("platform"),
                                                 commandLine.toolkitOption("display"));
     lunivar::platform::Application app(argc, argv);

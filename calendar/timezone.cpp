@@ -2,14 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/timezone.h"
 
-#include <array>
-#include <memory>
-
 namespace lunivar {
 namespace {
 
 constexpr std::uint16_t kFirstYearOfCurrentRule = 2007;
-constexpr std::uint16_t kLastYear = 9999;
 
 // The boundary's day at 02:00:00.000 local clock time: EncodeMoment of the day's fields
 // with 2, 0, 0, 0. A whole day number decodes to exactly its own date, so the fields need
@@ -53,17 +49,7 @@ bool InDaylightSaving(TDateTime local) {
 }
 
 bool InDaylightSaving(TDateTime local, std::uint16_t year) {
-    // The windows of the calendar's years, made once (well under a millisecond): the
-    // command line asks for one with every moment.
-    static const auto windows = [] {
-        auto made = std::make_unique<std::array<DSTPeriod, kLastYear>>();
-        for (std::uint16_t year = 1; year <= kLastYear; ++year)
-            (*made)[year - 1u] = DSTWindow(year);
-        return made;
-    }();
-    // Any other year throws, as DSTWindow does.
-    const DSTPeriod window =
-        year >= 1 && year <= kLastYear ? (*windows)[year - 1u] : DSTWindow(year);
+    const DSTPeriod window = DSTWindow(year);
     return window.Start <= local && local < window.End;
 }
 

@@ -93,7 +93,7 @@ CommandLine::CommandLine() {
 Request CommandLine::read(const QStringList& arguments) {
     problem_.clear();
     if (!arguments.isEmpty())
-        programName_ = arguments.constFirst().section(QLatin1Char('/'), -1);
+        invokedName_ = arguments.constFirst().section(QLatin1Char('/'), -1);
     if (!parser_.parse(arguments))
         return Request::Reject;
     if (!parser_.positionalArguments().isEmpty())

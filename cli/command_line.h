@@ -50,15 +50,15 @@ public:
     // application object must exist: the usage line names the program as it was started.
     Reply replyTo(Request request) const;
 
-    // The program's file name, as read() was given it.
-    QString programName() const { return programName_; }
+    // The file name the program was started by, as read() was given it.
+    QString invokedName() const { return invokedName_; }
 
     // The value of one of the toolkit's options ("platform", "display"), null when not given.
     QString toolkitOption(const char* name) const;
 
 private:
     QCommandLineParser parser_;
-    QString programName_ = QStringLiteral("lunivar");
+    QString invokedName_ = QStringLiteral("lunivar");
     QString problem_; // a mistake the parser cannot see, such as --local without --print
 };
 

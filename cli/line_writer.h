@@ -8,7 +8,6 @@
 #include "calendar/decimal_digits.h"
 #include "cli/shortest_number.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -80,7 +79,11 @@ public:
 
     // The text as the inside of a JSON string; the text is UTF-8.
     void jsonEscaped(std::string_view text) {
-        if (std::none_of(text.begin(), text.end(), NeedsEscape)) {
+        // Scanned whole, with no early way out: a text rarely needs an escape.
+        bool escapes = false;
+        for (const char c : text)
+            escapes |= NeedsEscape(c);
+        if (!escapes) {
             this->text(text);
             return;
         }
@@ -120,12 +123,9 @@ private:
         return at_;
     }
 
-    void grow(std::size_t size) {
-        const auto written = static_cast<std::size_t>(at_ - out_.data());
-        out_.resize(std::max(2 * out_.size(), written + size));
-        at_ = out_.data() + written;
-        end_ = out_.data() + out_.size();
-    }
+    // Makes room for `size` more characters at at_. Out of line, in its own file: the
+    // writes above stay small enough to be inlined where they are used.
+    void grow(std::size_t size);
 
     std::string& out_;
     char* at_ = nullptr;

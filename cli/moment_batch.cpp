@@ -235,10 +235,9 @@ private:
         T value = atomic.load(std::memory_order_acquire);
         const auto until = std::chrono::steady_clock::now() + kSpinFor;
         for (int spin = 1; !ready(value); ++spin) {
-            // The clock is read now and then: a pause is far shorter.
+            // The clock is read now and then: a load is far shorter.
             if (spin % 64 == 0 && std::chrono::steady_clock::now() > until)
                 break;
-            __builtin_ia32_pause();
             value = atomic.load(std::memory_order_acquire);
         }
         while (!ready(value)) {

@@ -6,6 +6,10 @@
 #include "cli/moment_report.h"
 #include "model/display_values.h"
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
 namespace lunivar::cli {
 
 namespace {
@@ -23,19 +27,15 @@ bool Shown(const MomentReport& report, ReportValue value) noexcept {
 }
 
 // Whether JSON writes the value as a string.
-bool IsText(ReportValue value) noexcept {
+constexpr bool IsText(ReportValue value) noexcept {
     return value != ReportValue::JulianDate && value != ReportValue::DayOfYear &&
            value != ReportValue::PhaseIndex;
 }
 
-// Writes a value as it stands; `json`: a text as the inside of a JSON string.
+// Writes a value as it stands; `json`: as the inside of a JSON string where it is a text.
+// Only the Julian Date's text can need an escape there, through the user's separator: the
+// other texts are the program's own (a test holds them to that).
 void WriteValue(LineWriter& put, const MomentReport& report, ReportValue value, bool json) {
-    const auto text = [&put, json](std::string_view text) {
-        if (json)
-            put.jsonEscaped(text);
-        else
-            put.text(text);
-    };
     switch (value) {
     case ReportValue::Local:
         put.isoText(report.Change.Local.Fields);
@@ -45,13 +45,16 @@ void WriteValue(LineWriter& put, const MomentReport& report, ReportValue value, 
         put.character('Z');
         break;
     case ReportValue::DaylightSaving:
-        text(model::DSTCaptionOf(report.Change.DaylightSaving));
+        put.text(model::DSTCaptionOf(report.Change.DaylightSaving));
         break;
     case ReportValue::JulianDate:
         put.number(report.Display.JulianDateValue);
         break;
     case ReportValue::JulianDateText:
-        text(report.Display.JulianDateText);
+        if (json)
+            put.jsonEscaped(report.Display.JulianDateText);
+        else
+            put.text(report.Display.JulianDateText);
         break;
     case ReportValue::DayOfYear:
         put.integer(report.Display.DayOfYearValue);
@@ -60,10 +63,10 @@ void WriteValue(LineWriter& put, const MomentReport& report, ReportValue value, 
         put.integer(report.Display.PhaseIndex);
         break;
     case ReportValue::Picture:
-        text(model::PicturePathAsOpened(report.Display));
+        put.text(model::PicturePathAsOpened(report.Display));
         break;
     case ReportValue::Phase:
-        text(report.Display.PhaseName);
+        put.text(report.Display.PhaseName);
         break;
     }
 }
@@ -72,6 +75,46 @@ void WriteJsonKey(LineWriter& put, std::string_view key) {
     put.character('"');
     put.text(key);
     put.text("\":");
+}
+
+// What JSON writes before field I's value: a brace or a comma, the key, and the opening
+// quote of a text; made by the compiler, so that a line copies it whole with a size known
+// beforehand. (BM_AppendJsonLine: see the note at AppendJsonLine.)
+template <std::size_t I>
+constexpr auto JsonLead() {
+    constexpr ReportField kField = kReportFields[I];
+    std::array<char, kField.Key.size() + 4 + (IsText(kField.Value) ? 1 : 0)> lead{};
+    std::size_t at = 0;
+    lead[at++] = I == 0 ? '{' : ',';
+    lead[at++] = '"';
+    for (const char c : kField.Key)
+        lead[at++] = c;
+    lead[at++] = '"';
+    lead[at++] = ':';
+    if (IsText(kField.Value))
+        lead[at++] = '"';
+    return lead;
+}
+
+template <std::size_t I>
+void WriteJsonField(LineWriter& put, const MomentReport& report) {
+    constexpr ReportField kField = kReportFields[I];
+    static constexpr auto kLead = JsonLead<I>();
+    if (!Shown(report, kField.Value)) {
+        // The lead without the quote that a shown text would open.
+        put.text({kLead.data(), kLead.size() - (IsText(kField.Value) ? 1 : 0)});
+        put.text("null");
+        return;
+    }
+    put.text({kLead.data(), kLead.size()});
+    WriteValue(put, report, kField.Value, true);
+    if constexpr (IsText(kField.Value))
+        put.character('"');
+}
+
+template <std::size_t... I>
+void WriteJsonFields(LineWriter& put, const MomentReport& report, std::index_sequence<I...>) {
+    (WriteJsonField<I>(put, report), ...);
 }
 
 } // namespace
@@ -93,21 +136,8 @@ void AppendLines(std::string& out, const MomentReport& report) {
 
 void AppendJsonLine(std::string& out, const MomentReport& report) {
     LineWriter put(out, kLineRoom);
-    char before = '{';
-    for (const ReportField& field : kReportFields) {
-        put.character(before);
-        before = ',';
-        WriteJsonKey(put, field.Key);
-        if (!Shown(report, field.Value)) {
-            put.text("null");
-        } else if (IsText(field.Value)) {
-            put.character('"');
-            WriteValue(put, report, field.Value, true);
-            put.character('"');
-        } else {
-            WriteValue(put, report, field.Value, true);
-        }
-    }
+    // Field by field as the compiler unrolls them, each lead a constant.
+    WriteJsonFields(put, report, std::make_index_sequence<kReportFields.size()>());
     put.text("}\n");
 }
 

@@ -15,7 +15,7 @@ if [[ -z "$program" ]]; then
     # Its own build folder: the program needs neither the test nor the benchmark libraries.
     cmake --preset app >/dev/null
     cmake --build --preset app --target lunivar
-    program=build/app/ui/lunivar
+    program=build/app/lunivar
 fi
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then

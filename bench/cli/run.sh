@@ -8,7 +8,7 @@
 # Usage: bench/cli/run.sh [lunivar binary] [count]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-binary=${1:-$here/../../build/default/ui/lunivar}
+binary=${1:-$here/../../build/default/lunivar}
 count=${2:-1000000}
 [[ -x $binary ]] || { echo "no program at $binary: build it first" >&2; exit 1; }
 

@@ -54,7 +54,7 @@ profile() {
 
 declare -A complete
 echo "Instructions (callgrind Ir) spent before entering each function, stage by stage:"
-profile "Lunivar V2.0" lunivar "$build/ui/lunivar" main \
+profile "Lunivar V2.0" lunivar "$build/lunivar" main \
     'lunivar::platform::Application::SetTitle*' 'lunivar::ui::TForm1::TForm1*' \
     'lunivar::ui::TForm1::placeCentred*' 'QCoreApplication::exec*' \
     'lunivar::platform::PictureBox::paintEvent*' 'lunivar::ui::TForm1::FormActivate*' \

@@ -30,7 +30,7 @@ export TZ=America/New_York
 
 # The display panel in window pixels: the main panel at (4, 4), the display at (4, 164).
 lunivar() {
-    "$build/bench/startup/first_paint" --watch 8,168,197,125 "$title" "$build/ui/lunivar" \
+    "$build/bench/startup/first_paint" --watch 8,168,197,125 "$title" "$build/lunivar" \
         >>lunivar.txt
 }
 bare() {
