@@ -25,13 +25,12 @@ fi
 scripts/setup.sh fuzz
 work=$PWD/build/fuzz
 # The same instrumentation as lunivar_target_defaults gives our targets with LUNIVAR_FUZZ.
-fuzz/build-libjpeg.sh "$work" \
-    "-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1"
+fuzz/build-libjpeg.sh "$work" "$(cat scripts/sanitizer-flags) -fsanitize=fuzzer-no-link -g -O1"
 cmake -S . -B "$work/cmake" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNIVAR_FUZZ=ON -DBUILD_TESTING=OFF \
     -DLUNIVAR_BENCHMARKS=OFF -DJPEG_INCLUDE_DIR="$work/libjpeg/include" \
     -DJPEG_LIBRARY="$work/libjpeg/libjpeg.a" >/dev/null
-cmake --build "$work/cmake" --target picture_fuzzer picture_seeds
+cmake --build "$work/cmake" --target picture_fuzzer picture_seeds moment_text_fuzzer
 
 corpus=$work/corpus
 seeds=$work/seeds
@@ -77,6 +76,23 @@ grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::(number_of_executed_units|peak
     "$work/last-run.log" || true
 [[ $status == 0 ]] || { echo "FAIL: the fuzzer found a problem (exit $status; $findings)"; exit 1; }
 
+# The command line's moment text and number writers, for half as long, from a few texts.
+text_corpus=$work/moment-text-corpus
+mkdir -p "$text_corpus"
+for text in "2010-03-14 02:30" "2010-03-14T02:30:15.250" "0001-01-01 00:00:00" \
+    "9999-12-31 23:59:59.999" "2000-02-29 12:00" "2451545.0000123"; do
+    printf '%s' "$text" >"$text_corpus/$(printf '%s' "$text" | sha1sum | cut -c1-16)"
+done
+set +e
+"$work/cmake/fuzz/moment_text_fuzzer" "$text_corpus" -max_total_time=$((seconds / 2 + 1)) \
+    -max_len=64 -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/moment-text-" \
+    >"$work/moment-text-run.log" 2>&1
+status=$?
+set -e
+grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|==[0-9]+==|SUMMARY)' \
+    "$work/moment-text-run.log" || true
+[[ $status == 0 ]] || { echo "FAIL: the moment text fuzzer found a problem (exit $status)"; exit 1; }
+
 # The bounds per update, in the release build, where the sanitizers neither slow the
 # decoder nor add to its memory: every input replayed as one display update. libFuzzer's
 # malloc limit only sees single allocations; the replay sees the peak of an update.
@@ -106,4 +122,4 @@ if awk -v mib="$worstMiB" 'BEGIN { exit !(mib > 64) }'; then
     echo "FAIL: an input takes $worstMiB MiB more memory per update, over 64 MiB"
     exit 1
 fi
-echo "1 passed, 0 failed"
+echo "2 passed, 0 failed"
