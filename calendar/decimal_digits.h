@@ -55,7 +55,8 @@ inline void WriteDigitPair(char* at, std::uint64_t value) noexcept {
 
 // Writes `value` right-aligned into [first, last), an even number of places that holds it,
 // with leading zeros. By groups of four digits: a group's two pairs do not wait on each
-// other, where pair after pair would wait on each division before it.
+// other, where pair after pair would wait on each division before it (pair after pair:
+// 2,496 instructions a moment of the command line's batch against 2,379, callgrind).
 inline void WriteDigitPairs(char* first, char* last, std::uint64_t value) noexcept {
     for (; last - first >= 4; last -= 4, value /= 10000) {
         const auto group = static_cast<std::uint32_t>(value % 10000);

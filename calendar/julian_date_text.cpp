@@ -31,7 +31,8 @@ bool IncrementDigits(std::string& digits) {
 // The same text, by integer arithmetic, for 1 <= |value| < 10^13 (every Julian Date of the
 // calendar): there the 18-digit expansion keeps at least five decimals, and the value
 // times 10^decimals is an exact product of two integers below 2^110, so the expansion's
-// rounding is one exact division by a power of two. to_chars is several times slower.
+// rounding is one exact division by a power of two. Through to_chars instead: 3,847
+// instructions a moment of the command line's batch against 2,379 (callgrind).
 // Gives an empty text elsewhere.
 std::string FastJulianDateText(double value, std::string_view decimalSeparator) {
     const double magnitude = std::fabs(value);

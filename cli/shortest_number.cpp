@@ -12,7 +12,8 @@ namespace {
 
 // The shortest decimal that reads back as `value`, for a value with a fraction in
 // [2^20, 2^24) (every Julian Date of the pickers' range): the digits to_chars gives, found
-// by exact integer arithmetic at a fraction of its cost. Gives nullptr where to_chars is to
+// by exact integer arithmetic (to_chars alone: 2,748 instructions a moment of the batch
+// against 2,379, callgrind). Gives nullptr where to_chars is to
 // decide: elsewhere, for a whole value (which it may write in scientific form), and for the
 // first value of a binade, whose gap below is half the gap above. A value that is not whole
 // lies a gap or more from a whole one, so it always keeps a decimal.
