@@ -4,7 +4,9 @@
 # Two builds of the command line, byte for byte: a million moments across years 1 to 9999
 # (a few bad or beyond the range, some with CRLF) through the batch in JSON and in rows, in
 # three zones, standard output and standard error; then the plain form of single calls.
-# For a change that must not change the output: run it with the build from before.
+# For a change that must not change the output: run it with the build from before. The
+# messages name the program, so both binaries must have the same file name (old/lunivar and
+# new/lunivar, say).
 # Usage: bench/cli/compare.sh OLD_BINARY NEW_BINARY [count] [single calls]
 set -euo pipefail
 old=$1
