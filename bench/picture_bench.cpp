@@ -402,6 +402,7 @@ int Replay(const QString& folder, const std::string& moonPath) {
             if (value > worst->value)
                 *worst = {name, value};
     }
+    std::printf("budget: %lld work\n", JpegPicture::kMaxDecodeWork);
     std::printf("files: %d, drawn: %d\n", files, loaded);
     std::printf("slowest median: %s %.3f ms per update\n", slowestMedian.name.c_str(),
                 slowestMedian.value);
