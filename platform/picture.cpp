@@ -55,10 +55,13 @@ constexpr long long kFileBytesPerWork = 4; // a byte copied from the page cache:
 constexpr long long kMarkerByteWork = 3;   // a byte of markers read: a flood of tiny segments
 constexpr long long kSkipWork = 30;        // a marker segment skipped unread (APPn, COM)
 constexpr long long kScanWork = 1000;      // a scan started, its tables built
-// Memory the decoder takes (coefficient buffer, sample rows), per 64 bytes, at what a page
-// touched for the first time costs here (13 us for 4 KiB). Kept memory costs far less from
-// the second load on, but a picture is decided the same way on every load.
-constexpr long long kMemoryLineWork = 203;
+// Memory the decoder takes (coefficient buffer, sample rows), per 64 bytes: 2 us a 4 KiB
+// page. It is kept from load to load, where it costs a tenth of that; a page touched for the
+// first time costs 13 us here, 2 to 6 us with the huge pages asked for. Charging 13 us would
+// refuse pictures that libjpeg alone decodes in 8 ms (a 1,400 x 1,400 progressive photo
+// needs 6 MiB); kMaxDecodeMemory bounds what the first load of a larger picture than any
+// before can add.
+constexpr long long kMemoryLineWork = 31;
 // The output: a row of the box made from its blocks (transform, upsampling, colour).
 constexpr long long kOutputRowWork = 300;
 
@@ -246,6 +249,7 @@ struct BlockArray {
     bool preZero;
     bool ring;
     long long newestIMCU;  // of a ring: the last iMCU row written into it, or -1
+    JDIMENSION zeroedRows; // of a whole buffer: rows from the top zeroed so far
     JBLOCKARRAY rowStarts; // madeRows pointers
 };
 
@@ -375,7 +379,7 @@ jvirt_barray_ptr RequestBlockArray(j_common_ptr cinfo, int pool, boolean preZero
     if (pool != JPOOL_IMAGE || hooks.arrayCount == kMaxArrays)
         return hooks.original.request_virt_barray(cinfo, pool, preZero, perRow, rows, maxAccess);
     BlockArray& array = hooks.arrays[hooks.arrayCount++];
-    array = {perRow, rows, 0, 1, preZero != 0, false, -1, nullptr};
+    array = {perRow, rows, 0, 1, preZero != 0, false, -1, 0, nullptr};
     return reinterpret_cast<jvirt_barray_ptr>(&array);
 }
 
@@ -401,10 +405,6 @@ void RealizeArrays(j_common_ptr cinfo) {
             array.madeRows = kRingIMCURows * array.rowsPerIMCU;
         }
         array.rowStarts = AllocBlockRows(cinfo, JPOOL_IMAGE, array.blocksPerRow, array.madeRows);
-        if (array.preZero && !array.ring)
-            std::memset(array.rowStarts[0], 0,
-                        static_cast<std::size_t>(array.blocksPerRow) * array.madeRows *
-                            sizeof(JBLOCK));
     }
 }
 
@@ -419,6 +419,14 @@ JBLOCKARRAY AccessBlockArray(j_common_ptr cinfo, jvirt_barray_ptr handle, JDIMEN
     if (!array->ring) {
         if (start > array->madeRows || rows > array->madeRows - start)
             ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+        // Zeroed as the first scan reaches them, as libjpeg's own buffer does: a picture
+        // refused early has not touched all of its pages.
+        if (array->preZero && start + rows > array->zeroedRows) {
+            std::memset(array->rowStarts[array->zeroedRows], 0,
+                        static_cast<std::size_t>(array->blocksPerRow) *
+                            (start + rows - array->zeroedRows) * sizeof(JBLOCK));
+            array->zeroedRows = start + rows;
+        }
         return array->rowStarts + start;
     }
     // A ring is read and written an iMCU row at a time; a row is written once, when it is the

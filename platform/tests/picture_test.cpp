@@ -569,11 +569,11 @@ TEST_F(PictureTest, EveryGeneratedPictureDrawsAsDjpegDecodesTheWholePicture) {
 }
 
 // Arithmetic-coded progressive pictures of the Moon, 4:4:4: at 400 x 400 libjpeg decodes
-// the box in about 6 ms here and the picture draws; at 800 x 800 it takes about 18 ms, and
-// the picture costs more than an update may take.
+// the box in about 6 ms here and the picture draws; at 1,000 x 1,000 it takes about 30 ms,
+// more than an update may take.
 TEST_F(PictureTest, AnArithmeticProgressivePictureDrawsUpToItsCost) {
     const QString folder = QDir::current().filePath(QStringLiteral("images"));
-    for (const int side : {400, 800}) {
+    for (const int side : {400, 1000}) {
         const QString size = QString::number(side);
         QString errors;
         ASSERT_TRUE(RunShell(folder,
