@@ -9,7 +9,8 @@
 //
 // The calibration cases (Weight/...) decode files that each stress one kind of step with
 // libjpeg alone, without the loader's bounds, and give the CPU time of one unit of that
-// kind in ns_per_unit: the weights the loader counts its work in.
+// kind in ns_per_unit: libjpeg's share of a step, to set beside the loader's weights (which
+// were fitted over whole pictures timed through the loader, see platform/picture.cpp).
 //
 // picture_bench --replay <folder> loads every file of the folder from its path (copied under
 // a .jpg name) as one display update, 21 times, each after a load of a Moon picture as a day

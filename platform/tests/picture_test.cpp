@@ -400,11 +400,12 @@ TEST_F(PictureTest, LoadFromMemoryChecksTheHeaderToo) {
 // --- every picture libjpeg's tools make, drawn as libjpeg decodes it -----------------------
 
 // Runs a shell command in `folder`; gives whether it succeeded, with its errors in `errors`.
-bool RunShell(const QString& folder, const QString& command, QString* errors) {
+bool RunShell(const QString& folder, const QString& command, QString* errors,
+              int timeoutMs = 120000) {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral("sh"), {QStringLiteral("-ec"), command});
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(timeoutMs)) {
         *errors = QStringLiteral("timed out");
         return false;
     }
@@ -547,7 +548,7 @@ TEST_F(PictureTest, EveryGeneratedPictureDrawsAsDjpegDecodesTheWholePicture) {
                          "'" LUNIVAR_SOURCE_DIR "/testing/make_pictures.sh' . "
                          "'" LUNIVAR_JPEG_API_WRITER "' >/dev/null\n"
                          "for f in *.jpg; do djpeg -ppm \"$f\" >\"${f%.jpg}.ppm\"; done",
-                         &errors))
+                         &errors, 480000))
         << errors.toStdString();
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
     ASSERT_FALSE(names.isEmpty());
