@@ -199,7 +199,10 @@ public:
     void release() {
         std::size_t kept = 0;
         int keep = 0;
-        for (; keep < count_ && kept + chunks_[keep].size <= kMaxKept; ++keep)
+        // No more than half the chunks, so that a load, which needs at most
+        // kMaxDecodeMemory / kChunkGranule new ones, always finds room for them.
+        for (; keep < count_ && keep < kMaxChunks / 2 && kept + chunks_[keep].size <= kMaxKept;
+             ++keep)
             kept += chunks_[keep].size;
         for (int i = 0; i < count_; ++i) {
             if (i >= keep) {
@@ -219,6 +222,7 @@ private:
         std::size_t used;
     };
     static constexpr int kMaxChunks = 64;
+    static_assert(JpegPicture::kMaxDecodeMemory / kChunkGranule < kMaxChunks / 2);
 
     static std::size_t RoundUp(std::size_t n, std::size_t m) { return (n + m - 1) / m * m; }
     static void* take(Chunk& chunk, std::size_t size, std::size_t wanted) {
