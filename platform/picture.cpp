@@ -578,6 +578,25 @@ int BitLength(unsigned value) {
     return value == 0 ? 0 : 32 - __builtin_clz(value);
 }
 
+// The band and successive approximation of the scan being read. A sequential scan codes
+// every coefficient at full precision whatever its header says: libjpeg only warns about
+// other values there, which some baseline files carry.
+struct ScanParameters {
+    int ss;
+    int se;
+    int ah;
+    int al;
+};
+
+ScanParameters ParametersOf(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode)
+        return {0, DCTSIZE2 - 1, 0, 0};
+    // libjpeg has checked them when the scan started; kept in range here all the same, as
+    // they index tables.
+    const int ss = std::clamp(cinfo.Ss, 0, DCTSIZE2 - 1);
+    return {ss, std::clamp(cinfo.Se, ss, DCTSIZE2 - 1), cinfo.Ah, std::clamp(cinfo.Al, 0, 13)};
+}
+
 // What a step's blocks hold, counted over the scan's band.
 struct BlockCounts {
     long long blocks = 0;
@@ -638,9 +657,10 @@ std::pair<int, int> NonzeroInBand(const JCOEF* block, const Band& band) {
 BlockCounts CountBlocks(const jpeg_decompress_struct& cinfo, const MemoryHooks& hooks,
                         JDIMENSION first, JDIMENSION last) {
     BlockCounts counts;
-    const int ss = std::max(cinfo.Ss, 1);
-    const int se = cinfo.Se;
-    const bool firstScan = cinfo.Ah == 0;
+    const ScanParameters scan = ParametersOf(cinfo);
+    const int ss = std::max(scan.ss, 1);
+    const int se = scan.se;
+    const bool firstScan = scan.ah == 0;
     const bool arithmetic = cinfo.arith_code != 0;
     const Band band = BandOf(ss, se);
     for (int c = 0; c < cinfo.comps_in_scan; ++c) {
@@ -662,8 +682,8 @@ BlockCounts CountBlocks(const jpeg_decompress_struct& cinfo, const MemoryHooks& 
             counts.blocks += columns;
             for (JDIMENSION column = 0; column < columns; ++column) {
                 const JCOEF* block = blocks[column];
-                if (cinfo.Ss == 0 && firstScan && arithmetic) {
-                    const int dc = block[0] >> cinfo.Al;
+                if (scan.ss == 0 && firstScan && arithmetic) {
+                    const int dc = block[0] >> scan.al;
                     counts.bits += BitLength(static_cast<unsigned>(std::abs(dc - previousDc)));
                     previousDc = dc;
                 }
@@ -682,7 +702,7 @@ BlockCounts CountBlocks(const jpeg_decompress_struct& cinfo, const MemoryHooks& 
                         counts.bits +=
                             BitLength(static_cast<unsigned>(
                                           std::abs(block[kZigzag[static_cast<std::size_t>(k)]])) >>
-                                      cinfo.Al);
+                                      scan.al);
             }
         }
     }
@@ -704,8 +724,9 @@ long long BlocksInRow(const jpeg_decompress_struct& cinfo, JDIMENSION row) {
 // The work of what a scan's step decoded.
 long long WorkOfCounts(const jpeg_decompress_struct& cinfo, const BlockCounts& counts,
                        long long bytes) {
-    const bool firstScan = cinfo.Ah == 0;
-    const long long dcBlocks = cinfo.Ss == 0 ? counts.blocks : 0;
+    const ScanParameters scan = ParametersOf(cinfo);
+    const bool firstScan = scan.ah == 0;
+    const long long dcBlocks = scan.ss == 0 ? counts.blocks : 0;
     if (!cinfo.arith_code) {
         const long long base = counts.blocks * kHuffmanBlockWork + bytes * kHuffmanByteWork;
         if (firstScan)
@@ -726,12 +747,13 @@ long long WorkOfCounts(const jpeg_decompress_struct& cinfo, const BlockCounts& c
 long long BoundOfBlocks(const jpeg_decompress_struct& cinfo, long long blocks) {
     BlockCounts worst;
     worst.blocks = blocks;
-    const long long band = cinfo.Se - std::max(cinfo.Ss, 1) + 1;
+    const ScanParameters scan = ParametersOf(cinfo);
+    const long long band = scan.se - std::max(scan.ss, 1) + 1;
     if (cinfo.arith_code) {
         worst.coefficients = blocks * std::max(band, 0LL);
         worst.positions = worst.coefficients;
         worst.bits = (worst.coefficients + blocks) * kMaxMagnitudeBits;
-    } else if (cinfo.Ah != 0) {
+    } else if (scan.ah != 0) {
         worst.positions = blocks * std::max(band, 0LL);
     }
     return WorkOfCounts(cinfo, worst, 0);
@@ -740,7 +762,7 @@ long long BoundOfBlocks(const jpeg_decompress_struct& cinfo, long long blocks) {
 long long BoundOfByte(const jpeg_decompress_struct& cinfo) {
     if (cinfo.arith_code)
         return kMarkerByteWork;
-    if (cinfo.Ah == 0)
+    if (ParametersOf(cinfo).ah == 0)
         return kHuffmanByteWork + 4 * kHuffmanCoefficientWork;
     return kHuffmanByteWork + 8 * kHuffmanRefineCoefficientWork;
 }

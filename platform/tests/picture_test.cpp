@@ -363,6 +363,19 @@ TEST_F(PictureTest, DecodeWorkGrowsWithScansAndRowsShown) {
               WorkOf(EncodeScans(light, Colour::Grey, {Scan{{0}}}, 95, Entropy::Arithmetic)));
 }
 
+// A sequential scan codes every coefficient whatever band its header gives; libjpeg only
+// warns about the band, and the picture draws and is counted as with a right one.
+TEST_F(PictureTest, ASequentialScanWithABandInItsHeaderCountsAsAnyOther) {
+    const QByteArray good = Encode(TwoColours(64, 64, Qt::red, Qt::blue));
+    for (const auto& [ss, se] : {std::pair{0, 255}, std::pair{5, 2}, std::pair{63, 63}}) {
+        const QByteArray odd = WithScanBand(good, 0, ss, se);
+        const auto picture = JpegPicture::LoadFromMemory(odd, kBox);
+        EXPECT_EQ(picture->decodeWork(), WorkOf(good)) << ss << "-" << se;
+        EXPECT_EQ(picture->visiblePart(), JpegPicture::LoadFromMemory(good, kBox)->visiblePart())
+            << ss << "-" << se;
+    }
+}
+
 // Up to the budget a picture draws; past it, it is refused.
 TEST_F(PictureTest, ThePicturesAtTheWorkBudgetDrawAndOneScanMoreIsRefused) {
     // Refinement floods: the work grows by the same amount with every scan.
