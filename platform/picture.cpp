@@ -60,7 +60,7 @@ constexpr long long kScanWork = 1000;      // a scan started, its tables built
 // first time costs 13 us here, 2 to 6 us with the huge pages asked for. Charging 13 us would
 // refuse pictures that libjpeg alone decodes in 8 ms (a 1,400 x 1,400 progressive photo
 // needs 6 MiB); kMaxDecodeMemory bounds what the first load of a larger picture than any
-// before can add.
+// before can add: at most 8 MiB, 5 to 26 ms here.
 constexpr long long kMemoryLineWork = 31;
 // The output: a row of the box made from its blocks (transform, upsampling, colour).
 constexpr long long kOutputRowWork = 300;
@@ -257,8 +257,9 @@ struct BlockArray {
     JBLOCKARRAY rowStarts; // madeRows pointers
 };
 
-// The input is read at most one iMCU row ahead of the output; one row more is margin.
-constexpr JDIMENSION kRingIMCURows = 3;
+// libjpeg decodes an iMCU row when the output needs it and transforms it at once; the row
+// before stays for a check that nothing reads it late.
+constexpr JDIMENSION kRingIMCURows = 2;
 
 // Where block row `row` of the picture lies in the array.
 JBLOCKROW BlockRow(const BlockArray& array, JDIMENSION row) {

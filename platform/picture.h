@@ -40,7 +40,7 @@ public:
     // the file alone: a picture is decided the same way every time.
     static constexpr long long kMaxDecodeWork = 16'000'000;
     static constexpr long long kStepAllowance = 4'000'000;
-    static constexpr long kMaxDecodeMemory = 16L * 1024 * 1024;
+    static constexpr long kMaxDecodeMemory = 8L * 1024 * 1024;
     static constexpr int kMaxScans = 1000;
 
     // Takes a file name as the program builds it ("images\moonphase3.jpg"), relative to the
