@@ -38,17 +38,17 @@ namespace {
 // makes the decoder do as it decodes it: the loader looks at every block right after
 // libjpeg has entropy-decoded it (the coefficients stay in a buffer of ours until the box
 // is drawn) and counts its coefficients, the positions the decoder went through and the
-// bits of the values, and charges each at its measured cost (bench/picture_bench,
-// Weight/...; the weights are fitted on real and crafted pictures alike). Before a step
-// starts, what its blocks and bytes could cost at most must also fit under the budget plus
-// kStepAllowance (see JpegPicture::kMaxDecodeWork), so that no single step can run far
-// past it.
-
-// The weights were fitted to 1,415 legitimate pictures (testing/make_pictures.sh) and 61
-// crafted ones (bench/picture_bench's cases and the fuzzer's seeds), timed through
-// LoadFromFile with kept memory: the count to follow the legitimate ones' CPU time (it is
-// within 0.8 to 1.3 times it for nine in ten of those over 1 ms) and to stay above every
-// crafted one's, then rounded up by a tenth.
+// bits of the values, and charges each at its measured cost. Before a step starts, what its
+// blocks and bytes could cost at most must also fit under the budget plus kStepAllowance
+// (see JpegPicture::kMaxDecodeWork), so that no single step can run far past it.
+//
+// The weights were fitted (a linear programme) to 1,415 legitimate pictures
+// (testing/make_pictures.sh) and 61 crafted ones (bench/picture_bench's cases and the
+// fuzzer's seeds), each timed as 7 loads through LoadFromFile with kept memory: the count
+// to follow the legitimate ones' CPU time as closely as it can while staying above every
+// crafted one's, then rounded up. Replayed (picture_bench --replay, a machine shared with
+// other work), the count is 1.01 to 1.26 times the median CPU time for nine in ten of the
+// generated pictures over 1 ms, and at least 1.17 times it for the crafted ones drawn.
 
 // Reading: the file into the kept buffer, marker segments read and skipped, a scan's start.
 constexpr long long kFileBytesPerWork = 4; // a byte copied from the page cache: 1/4 ns
