@@ -9,12 +9,16 @@
 //
 // The calibration cases (Weight/...) decode files that each stress one kind of step with
 // libjpeg alone, without the loader's bounds, and give the CPU time of one unit of that
-// kind in ns_per_unit: the weights the loader counts its work in.
+// kind in ns_per_unit: libjpeg's share of a step, to set beside the loader's weights (which
+// were fitted over whole pictures timed through the loader, see platform/picture.cpp).
 //
-// picture_bench --replay <folder> loads every file of the folder as one update each
-// (LoadFromMemory, a 100 x 100 box), takes the least CPU time of a few repetitions, prints a
-// line for every file over 1 ms, then "slowest: <file> <ms> ms per update" and the peak
-// extra memory. It exits 0: it reports, its caller judges.
+// picture_bench --replay <folder> loads every file of the folder from its path (copied under
+// a .jpg name) as one display update, 21 times, each after a load of a Moon picture as a day
+// step makes them; prints each file's median and largest CPU time (user + system) per
+// update, whether it was drawn, its count of work and the peak extra memory of an update,
+// then the slowest median, the slowest maximum and the largest peak. It exits 0: it
+// reports, its caller judges. picture_bench --write-cases <folder> writes the files of the
+// update cases below, for a replay.
 #include "platform/picture.h"
 #include "testing/jpeg_samples.h"
 
@@ -340,65 +344,101 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
 
 double CpuMilliseconds() {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now); // user and system time of the process
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-int Replay(const QString& folder) {
+// Each file of the folder, copied under a picture's name, loaded from its path as one display
+// update kUpdates times, each update after a load of the project's own picture, as a day
+// step loads one picture after another. Prints the file's median and largest CPU time per
+// update, whether it loaded, its count of work and the peak extra memory of one update.
+int Replay(const QString& folder, const std::string& moonPath) {
     const QDir dir(folder);
-    if (!dir.exists()) {
+    QTemporaryDir work;
+    if (!dir.exists() || !work.isValid()) {
         std::fprintf(stderr, "picture_bench: no folder %s\n", qPrintable(folder));
         return EXIT_FAILURE;
     }
-    constexpr int kRepetitions = 5;
-    std::string slowestName = "(none)";
-    double slowest = 0;
-    double peakMiB = 0;
-    std::string peakName = "(none)";
+    constexpr int kUpdates = 21;
+    const std::string path =
+        QDir(work.path()).filePath(QStringLiteral("picture.jpg")).toStdString();
+    const auto loadMoon = [&moonPath] {
+        return JpegPicture::LoadFromFile(moonPath, kBox);
+    };
+    const auto loadFile = [&path] {
+        return JpegPicture::LoadFromFile(path, kBox);
+    };
+    struct Worst {
+        std::string name = "(none)";
+        double value = 0;
+    } slowestMedian, slowestMax, peak;
+    int files = 0;
+    int loaded = 0;
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files, QDir::Name)) {
-        QFile file(entry.filePath());
-        if (!file.open(QIODevice::ReadOnly))
+        QFile::remove(QString::fromStdString(path));
+        if (!QFile::copy(entry.filePath(), QString::fromStdString(path)))
             continue;
-        const QByteArray bytes = file.readAll();
-        const auto load = [&bytes] {
-            return JpegPicture::LoadFromMemory(bytes, kBox);
-        };
-        double best = -1;
-        for (int i = 0; i < kRepetitions; ++i) {
+        std::vector<double> times;
+        Update update;
+        for (int i = 0; i < kUpdates; ++i) {
+            benchmark::DoNotOptimize(LoadUpdate(loadMoon));
             const double start = CpuMilliseconds();
-            benchmark::DoNotOptimize(LoadUpdate(load));
-            const double spent = CpuMilliseconds() - start;
-            best = best < 0 ? spent : std::min(best, spent);
+            update = LoadUpdate(loadFile);
+            times.push_back(CpuMilliseconds() - start);
         }
-        const double peak = PeakExtraMiB([&] { LoadUpdate(load); });
+        benchmark::DoNotOptimize(LoadUpdate(loadMoon));
+        const double extra = PeakExtraMiB([&] { LoadUpdate(loadFile); });
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        const double largest = times.back();
         const std::string name = entry.fileName().toStdString();
-        if (best > 1.0)
-            std::printf("%s %.3f ms per update\n", name.c_str(), best);
-        if (best > slowest) {
-            slowest = best;
-            slowestName = name;
-        }
-        if (peak > peakMiB) {
-            peakMiB = peak;
-            peakName = name;
-        }
+        std::printf("%s: median %.3f ms, max %.3f ms per update, %s, work %lld, peak extra "
+                    "%.1f MiB\n",
+                    name.c_str(), median, largest, update.loaded ? "drawn" : "refused", update.work,
+                    extra);
+        ++files;
+        loaded += update.loaded ? 1 : 0;
+        for (auto [worst, value] : {std::pair{&slowestMedian, median},
+                                    std::pair{&slowestMax, largest}, std::pair{&peak, extra}})
+            if (value > worst->value)
+                *worst = {name, value};
     }
-    std::printf("peak extra memory: %s %.1f MiB\n", peakName.c_str(), peakMiB);
-    std::printf("slowest: %s %.3f ms per update\n", slowestName.c_str(), slowest);
+    std::printf("budget: %lld work\n", JpegPicture::kMaxDecodeWork);
+    std::printf("files: %d, drawn: %d\n", files, loaded);
+    std::printf("slowest median: %s %.3f ms per update\n", slowestMedian.name.c_str(),
+                slowestMedian.value);
+    std::printf("slowest max: %s %.3f ms per update\n", slowestMax.name.c_str(), slowestMax.value);
+    std::printf("peak extra memory: %s %.1f MiB\n", peak.name.c_str(), peak.value);
+    return EXIT_SUCCESS;
+}
+
+// Writes the files of the update cases into the folder, for a replay.
+int WriteCases(const QString& folder, const QByteArray& moon) {
+    if (!QDir().mkpath(folder))
+        return EXIT_FAILURE;
+    for (const Case& c : MakeCases(moon)) {
+        if (c.sparseSize > 0)
+            continue;
+        QFile out(QDir(folder).filePath(QString::fromStdString(c.name) + ".jpg"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(c.bytes) != c.bytes.size())
+            return EXIT_FAILURE;
+    }
     return EXIT_SUCCESS;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--replay") == 0)
-        return Replay(QString::fromLocal8Bit(argv[2]));
-    benchmark::Initialize(&argc, argv);
-
-    QFile moonFile(QStringLiteral(LUNIVAR_SOURCE_DIR "/images/moonphase12.jpg"));
+    const std::string moonPath = LUNIVAR_SOURCE_DIR "/images/moonphase12.jpg";
+    QFile moonFile(QString::fromStdString(moonPath));
     if (!moonFile.open(QIODevice::ReadOnly))
         return EXIT_FAILURE;
     const QByteArray moon = moonFile.readAll();
+    if (argc == 3 && std::strcmp(argv[1], "--replay") == 0)
+        return Replay(QString::fromLocal8Bit(argv[2]), moonPath);
+    if (argc == 3 && std::strcmp(argv[1], "--write-cases") == 0)
+        return WriteCases(QString::fromLocal8Bit(argv[2]), moon);
+    benchmark::Initialize(&argc, argv);
 
     // The files lie where the window looks for its pictures, relative to the current folder.
     QTemporaryDir work;

@@ -44,6 +44,15 @@ QByteArray WithRestartFlood(const QByteArray& jpeg) {
     return file + QByteArray("\xFF\xD9", 2);
 }
 
+// The file's headers and first scan header, then the end of the picture: a scan with no
+// data, which libjpeg decodes as zeros over the whole frame.
+QByteArray WithFirstScanEmpty(const QByteArray& jpeg) {
+    const qsizetype at = samples::StartOfScan(jpeg);
+    const auto length =
+        (static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]);
+    return jpeg.left(at + 2 + length) + QByteArray("\xFF\xD9", 2);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +94,26 @@ int main(int argc, char** argv) {
         {"comment-flood-4mib", samples::WithSegments(plain, 0xFE, 0, emptySegments)},
         {"app1-flood-4mib", samples::WithSegments(plain, 0xE1, 0, emptySegments)},
         {"huffman-table-flood-4mib", WithSegmentFlood(plain, huffmanTable)},
+        // A progressive colour frame claiming 1,200 x 1,200 with one DC scan and no data,
+        // padded with Exif-sized APP1 segments to the cap: a large coefficient buffer and
+        // 4 MiB read for nothing.
+        {"progressive-1200-empty-dc-app1-4mib",
+         [&corner] {
+             const QByteArray empty = WithFirstScanEmpty(samples::WithClaimedSize(
+                 samples::Encode(corner, samples::Coding::Progressive), 1200, 1200));
+             const int count = static_cast<int>((JpegPicture::kMaxFileSize - empty.size()) / 65535);
+             return samples::WithSegments(empty, 0xE1, 65531, count);
+         }()},
+        // A grey progressive header claiming 2,200 x 2,200, its first scan empty: about 120
+        // bytes for a 4.7 MiB coefficient buffer.
+        {"progressive-grey-2200-empty",
+         WithFirstScanEmpty(samples::WithClaimedSize(
+             samples::EncodeScans(samples::Noise({8, 8}), samples::Colour::Grey,
+                                  {{{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 0}}, 50),
+             2200, 2200))},
+        // The costliest arithmetic-coded rows: every coefficient at the largest magnitude,
+        // in rows as wide as a step may be.
+        {"maximal-blocks-arithmetic-wide", samples::MaximalBlocks({1024, 16}, Entropy::Arithmetic)},
     };
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     for (const auto& [name, bytes] : seeds) {

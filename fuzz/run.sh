@@ -11,8 +11,9 @@
 # more. A crash, a leak, a sanitizer report, a single allocation over
 # 64 MiB or an input that runs for over 30 s (a hang: the sanitizers slow a 4 MiB marker
 # flood to seconds on a busy machine) fails the run. Then the corpus is replayed
-# through the release build's picture_bench, which fails the run when an input costs more
-# than 20 ms or 64 MiB per update.
+# through the release build's picture_bench, which fails the run when an update takes more
+# than 64 MiB or a picture drawn was counted past the budget; it prints the CPU time per
+# update (median and maximum of 21) of the slowest input.
 # Usage: fuzz/run.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -94,30 +95,37 @@ grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|==[0-9]+==|SUM
 [[ $status == 0 ]] || { echo "FAIL: the moment text fuzzer found a problem (exit $status)"; exit 1; }
 
 # The bounds per update, in the release build, where the sanitizers neither slow the
-# decoder nor add to its memory: every input replayed as one display update. libFuzzer's
-# malloc limit only sees single allocations; the replay sees the peak of an update.
+# decoder nor add to its memory: every input replayed as display updates, each loaded from
+# its path 21 times after a Moon picture (picture_bench --replay). libFuzzer's malloc limit
+# only sees single allocations; the replay sees the peak of an update, and fails the run
+# over 64 MiB. Time is printed, not judged: CPU time on a machine shared with other work
+# varies by a third and more, and the count of work, which decides every picture, is the
+# same everywhere; the run fails when a picture drawn was counted past the budget.
 cmake --preset default >/dev/null
 cmake --build --preset default --target picture_bench >/dev/null
-worstMs=0
 worstMiB=0
 for folder in "${folders[@]}"; do
     report=$(build/default/bench/picture_bench --replay "$folder")
-    slowest=$(grep '^slowest:' <<<"$report" || true)
-    peak=$(grep '^peak extra memory:' <<<"$report" || true)
-    if [[ -z $slowest || -z $peak ]]; then
-        echo "FAIL: picture_bench --replay $folder printed no slowest input or peak memory"
+    summary=$(grep -E '^(files|slowest median|slowest max|peak extra memory|budget):' \
+        <<<"$report" || true)
+    if [[ $(grep -c . <<<"$summary") != 5 ]]; then
+        echo "FAIL: picture_bench --replay $folder printed no summary"
         exit 1
     fi
-    echo "$folder: $slowest; $peak"
-    ms=$(sed -E 's/^slowest: .* ([0-9.]+) ms per update.*/\1/' <<<"$slowest")
-    mib=$(sed -E 's/^peak extra memory: .* ([0-9.]+) MiB.*/\1/' <<<"$peak")
-    worstMs=$(awk -v a="$worstMs" -v b="$ms" 'BEGIN { print (b > a) ? b : a }')
+    echo "$folder:"
+    sed 's/^/    /' <<<"$summary"
+    budget=$(sed -nE 's/^budget: ([0-9]+).*/\1/p' <<<"$summary")
+    over=$(awk -v budget="$budget" '/, drawn, work / {
+        for (i = 1; i <= NF; ++i) if ($i == "work") { w = $(i + 1); sub(",", "", w) }
+        if (w + 0 > budget + 0) print }' <<<"$report")
+    if [[ -n $over ]]; then
+        echo "FAIL: drawn past the budget of $budget:"
+        echo "$over"
+        exit 1
+    fi
+    mib=$(sed -nE 's/^peak extra memory: .* ([0-9.]+) MiB.*/\1/p' <<<"$summary")
     worstMiB=$(awk -v a="$worstMiB" -v b="$mib" 'BEGIN { print (b > a) ? b : a }')
 done
-if awk -v ms="$worstMs" 'BEGIN { exit !(ms > 20) }'; then
-    echo "FAIL: an input costs $worstMs ms per update, over 20 ms"
-    exit 1
-fi
 if awk -v mib="$worstMiB" 'BEGIN { exit !(mib > 64) }'; then
     echo "FAIL: an input takes $worstMiB MiB more memory per update, over 64 MiB"
     exit 1

@@ -5,15 +5,26 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__clang__)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -23,42 +34,62 @@ namespace lunivar::platform {
 namespace {
 
 // --- what decoding costs ------------------------------------------------------------------
-// Work is counted in nanoseconds of CPU time as measured on the development machine by
-// bench/picture_bench's Weight/ cases, each the costliest content we know for its kind of
-// step. A weight too low lets a crafted file past the time bound; one too high refuses real
-// pictures. Entropy-coded data is charged for the blocks a scan passes over and, where the
-// cost follows the data, for the bytes it consumes: a block that a long end-of-band run
-// covers costs little however wide its band.
+// Work is counted in nanoseconds of CPU time on the development machine, for what the data
+// makes the decoder do as it decodes it: the loader looks at every block right after
+// libjpeg has entropy-decoded it (the coefficients stay in a buffer of ours until the box
+// is drawn) and counts its coefficients, the positions the decoder went through and the
+// bits of the values, and charges each at its measured cost. Before a step starts, what its
+// blocks and bytes could cost at most must also fit under the budget plus kStepAllowance
+// (see JpegPicture::kMaxDecodeWork), so that no single step can run far past it.
+//
+// The weights were fitted (a linear programme) to 1,415 legitimate pictures
+// (testing/make_pictures.sh) and 61 crafted ones (bench/picture_bench's cases and the
+// fuzzer's seeds), each timed as 7 loads through LoadFromFile with kept memory: the count
+// to follow the legitimate ones' CPU time as closely as it can while staying above every
+// crafted one's, then rounded up. Replayed (picture_bench --replay, a machine shared with
+// other work), the count is 1.01 to 1.26 times the median CPU time for nine in ten of the
+// generated pictures over 1 ms, and at least 1.17 times it for the crafted ones drawn.
 
-constexpr long long kByteWork = 7;        // a byte of entropy-coded data read
-constexpr long long kMarkerByteWork = 13; // a byte of markers read: a flood of restart markers
-// The file read into memory, half a nanosecond a byte: counted for every byte of it.
-constexpr long long FileWork(unsigned long size) {
-    return static_cast<long long>(size / 2);
-}
-constexpr long long kSkipWork = 30;   // a marker segment skipped unread (APPn, COM)
-constexpr long long kScanWork = 3000; // a scan started, its tables built
-// A block of a whole-picture coefficient buffer: its 128 bytes zeroed, in pages that the
-// kernel faults in and clears first.
-constexpr long long kBufferBlockWork = 200;
-constexpr long long kBlockWork = 30;      // a block passed over by a Huffman-coded scan
-constexpr long long kArithBlockWork = 40; // ... by an arithmetic-coded one
-// Huffman coding: beyond kByteWork, a byte of a first scan (every coefficient +-1, the most
-// symbols a byte can hold) and of a refinement scan (a correction bit for every
-// coefficient); a position of a refinement band, looked at in every block.
-constexpr long long kHuffmanFirstByteWork = 60;
-constexpr long long kHuffmanRefineByteWork = 85;
-constexpr long long kHuffmanRefinePositionWork = 2;
-// Arithmetic coding: a decision takes about 13 ns, and adaptive decisions that the data
-// predicts well read next to nothing, so the cost follows the positions decoded. A DC
-// coefficient takes up to 30 decisions; an AC position of a first scan 2 (end of band, zero),
-// and a nonzero one up to 29 more, but each nonzero one also reads its sign, a decision of
-// fixed probability worth at least 0.77 bit: at most 10.4 nonzero coefficients a byte. A
-// refinement position takes up to 3 decisions.
-constexpr long long kArithDcWork = 400;
-constexpr long long kArithZeroPositionWork = 26;
-constexpr long long kArithNonzeroWork = 377;
-constexpr long long kArithRefinePositionWork = 39;
+// Reading: the file into the kept buffer, marker segments read and skipped, a scan's start.
+constexpr long long kFileBytesPerWork = 4; // a byte copied from the page cache: 1/4 ns
+constexpr long long kMarkerByteWork = 3;   // a byte of markers read: a flood of tiny segments
+constexpr long long kSkipWork = 30;        // a marker segment skipped unread (APPn, COM)
+constexpr long long kScanWork = 1000;      // a scan started, its tables built
+// Memory the decoder takes (coefficient buffer, sample rows), per 64 bytes: 2 us a 4 KiB
+// page. It is kept from load to load, where it costs a tenth of that; a page touched for the
+// first time costs 13 us here, 2 to 6 us with the huge pages asked for. Charging 13 us would
+// refuse pictures that libjpeg alone decodes in 8 ms (a 1,400 x 1,400 progressive photo
+// needs 6 MiB); kMaxDecodeMemory bounds what the first load of a larger picture than any
+// before can add: at most 8 MiB, 5 to 26 ms here.
+constexpr long long kMemoryLineWork = 31;
+// The output: a row of the box made from its blocks (transform, upsampling, colour).
+constexpr long long kOutputRowWork = 300;
+
+// Huffman coding. A block passed (in an end-of-band run, looking at its coefficients is most
+// of it); a coefficient that a first scan decodes; a byte of coded data; in a refinement
+// scan, a position of the band (each is looked at in every block) and a coefficient with a
+// correction bit or newly nonzero.
+constexpr long long kHuffmanBlockWork = 13;
+constexpr long long kHuffmanCoefficientWork = 3;
+constexpr long long kHuffmanByteWork = 4;
+constexpr long long kHuffmanRefinePositionWork = 1;
+constexpr long long kHuffmanRefineCoefficientWork = 6;
+// Arithmetic coding, where every decision costs and well-predicted ones read next to
+// nothing, so that bytes bound nothing: a block passed; a DC value; a position of a first
+// scan's band up to its last nonzero coefficient (zero and end-of-band decisions); a nonzero
+// coefficient; a bit of a magnitude or of a DC difference (two decisions each); in a
+// refinement scan, a position up to the last nonzero coefficient and a nonzero coefficient.
+constexpr long long kArithBlockWork = 45;
+constexpr long long kArithDcWork = 10;
+constexpr long long kArithPositionWork = 57;
+constexpr long long kArithCoefficientWork = 5;
+constexpr long long kArithBitWork = 17;
+constexpr long long kArithRefinePositionWork = 13;
+constexpr long long kArithRefineCoefficientWork = 5;
+// The most a step can cost before its data is seen: per block, all 64 coefficients at the
+// largest magnitude (15 bits); per byte of Huffman-coded data, four coefficients of a first
+// scan (each takes two bits at least) or eight correction bits of a refinement.
+constexpr int kMaxMagnitudeBits = 15;
 
 // --- libjpeg, behind setjmp ---------------------------------------------------------------
 // libjpeg reports errors through error_exit, which must not return. Ours longjmps back to
@@ -89,20 +120,187 @@ struct ErrorManager {
 // Warnings and traces go nowhere: a program with a window has no stderr to show.
 void DiscardMessage(j_common_ptr) {}
 
-// The decoder's work, kept within JpegPicture::kMaxDecodeWork. libjpeg calls the monitor
-// before each step: the input side decodes one iMCU row of one scan per step (or reads the
-// markers up to the next scan), and each call that reads output lines may decode the next
-// row of a single-scan file. The source hands out the file a chunk at a time, so that no
-// step can read past the budget either.
+// --- memory kept from load to load --------------------------------------------------------
+// The decoder's large buffers come from chunks that stay mapped between loads: pages touched
+// for the first time cost 13 us each here, which a 4 MiB coefficient buffer would pay on
+// every update if glibc gave it back to the kernel after each load. New mappings ask for
+// transparent huge pages: the first load of a 4 MiB marker flood took 8 to 14 ms with them,
+// 21 ms without (MAP_POPULATE did not help: the first write to a page still paid). Under
+// AddressSanitizer, what no load owns is poisoned and every block has a red zone after it.
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LUNIVAR_PICTURE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUNIVAR_PICTURE_ASAN 1
+#endif
+#endif
+
+#ifdef LUNIVAR_PICTURE_ASAN
+void Poison(void* at, std::size_t size) {
+    __asan_poison_memory_region(at, size);
+}
+void Unpoison(void* at, std::size_t size) {
+    __asan_unpoison_memory_region(at, size);
+}
+constexpr std::size_t kRedZone = 64;
+#else
+void Poison(void*, std::size_t) {}
+void Unpoison(void*, std::size_t) {}
+constexpr std::size_t kRedZone = 0;
+#endif
+
+constexpr std::size_t kAlignment = 64; // libjpeg's SIMD code wants 32
+constexpr std::size_t kChunkGranule = 1 << 20;
+// Kept between loads: what a load needs stays mapped up to this much.
+constexpr std::size_t kMaxKept = 64u << 20;
+
+void* MapKept(std::size_t size) {
+    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    ::madvise(at, size, MADV_HUGEPAGE);
+#endif
+    return at;
+}
+
+class KeptMemory {
+public:
+    KeptMemory() = default;
+    KeptMemory(const KeptMemory&) = delete;
+    KeptMemory& operator=(const KeptMemory&) = delete;
+    ~KeptMemory() {
+        for (int i = 0; i < count_; ++i)
+            ::munmap(chunks_[i].base, chunks_[i].size);
+    }
+
+    // A block of `size` bytes, aligned for libjpeg, valid until release(); nullptr when no
+    // memory can be had.
+    void* allocate(std::size_t size) {
+        const std::size_t wanted = RoundUp(size + kRedZone, kAlignment);
+        for (int i = 0; i < count_; ++i) {
+            Chunk& chunk = chunks_[i];
+            if (chunk.size - chunk.used >= wanted)
+                return take(chunk, size, wanted);
+        }
+        if (count_ == kMaxChunks)
+            return nullptr;
+        const std::size_t chunkSize = RoundUp(wanted, kChunkGranule);
+        void* base = MapKept(chunkSize);
+        if (base == nullptr)
+            return nullptr;
+        Poison(base, chunkSize);
+        chunks_[count_] = {static_cast<unsigned char*>(base), chunkSize, 0};
+        return take(chunks_[count_++], size, wanted);
+    }
+
+    // Everything handed out is free again; beyond kMaxKept, the last chunks are unmapped.
+    void release() {
+        std::size_t kept = 0;
+        int keep = 0;
+        // No more than half the chunks, so that a load, which needs at most
+        // kMaxDecodeMemory / kChunkGranule new ones, always finds room for them.
+        for (; keep < count_ && keep < kMaxChunks / 2 && kept + chunks_[keep].size <= kMaxKept;
+             ++keep)
+            kept += chunks_[keep].size;
+        for (int i = 0; i < count_; ++i) {
+            if (i >= keep) {
+                ::munmap(chunks_[i].base, chunks_[i].size);
+                continue;
+            }
+            Poison(chunks_[i].base, chunks_[i].used);
+            chunks_[i].used = 0;
+        }
+        count_ = keep;
+    }
+
+private:
+    struct Chunk {
+        unsigned char* base;
+        std::size_t size;
+        std::size_t used;
+    };
+    static constexpr int kMaxChunks = 64;
+    static_assert(JpegPicture::kMaxDecodeMemory / kChunkGranule < kMaxChunks / 2);
+
+    static std::size_t RoundUp(std::size_t n, std::size_t m) { return (n + m - 1) / m * m; }
+    static void* take(Chunk& chunk, std::size_t size, std::size_t wanted) {
+        unsigned char* at = chunk.base + chunk.used;
+        chunk.used += wanted;
+        Unpoison(at, size);
+        return at;
+    }
+
+    Chunk chunks_[kMaxChunks] = {};
+    int count_ = 0;
+};
+
+KeptMemory& DecoderMemory() {
+    thread_local KeptMemory memory;
+    return memory;
+}
+
+// A whole-picture coefficient buffer of one component, in memory of ours, so that the
+// loader can see every block libjpeg decodes. A file of one scan has its blocks decoded and
+// transformed an iMCU row at a time, each row read once: its buffer is a ring of
+// kRingIMCURows iMCU rows, each zeroed as a new row comes into it.
+struct BlockArray {
+    JDIMENSION blocksPerRow;
+    JDIMENSION rows;        // as requested: the whole picture
+    JDIMENSION madeRows;    // rows that exist
+    JDIMENSION rowsPerIMCU; // the component's v_samp_factor
+    bool preZero;
+    bool ring;
+    long long newestIMCU;  // of a ring: the last iMCU row written into it, or -1
+    JDIMENSION zeroedRows; // of a whole buffer: rows from the top zeroed so far
+    JBLOCKARRAY rowStarts; // madeRows pointers
+};
+
+// libjpeg decodes an iMCU row when the output needs it and transforms it at once; the row
+// before stays for a check that nothing reads it late.
+constexpr JDIMENSION kRingIMCURows = 2;
+
+// Where block row `row` of the picture lies in the array.
+JBLOCKROW BlockRow(const BlockArray& array, JDIMENSION row) {
+    if (!array.ring)
+        return array.rowStarts[row];
+    const JDIMENSION iMCU = row / array.rowsPerIMCU;
+    return array.rowStarts[(iMCU % kRingIMCURows) * array.rowsPerIMCU + row % array.rowsPerIMCU];
+}
+
+constexpr int kMaxArrays = MAX_COMPONENTS;
+
+// The decoder's memory manager with the image pool's large objects and block arrays taken
+// over; libjpeg's own keeps its small objects.
+struct WorkMonitor;
+
+struct MemoryHooks {
+    jpeg_memory_mgr original;
+    WorkMonitor* monitor;
+    BlockArray arrays[kMaxArrays];
+    int arrayCount;
+    std::size_t bytes; // taken in this load
+    bool oneScan;      // the file's blocks are read once, into rings
+};
+
+// --- the count ----------------------------------------------------------------------------
+
+// The decoder's work, kept within JpegPicture::kMaxDecodeWork. The loader drives the input
+// itself, one step at a time (one iMCU row of one scan, or the markers up to the next scan),
+// and charges each step after it from the blocks it decoded and the bytes it read; before
+// it, the most the step can cost is checked. The source hands out the file a chunk at a
+// time, so that no step can read past that bound either.
 struct WorkMonitor {
     jpeg_progress_mgr pub; // first, as above
     ErrorManager* manager;
+    MemoryHooks* hooks;
     long long work;
-    int scan; // where input stood at the last call
+    long long stepBound; // the most the step under way can cost, bytes apart
+    long long byteBound; // the most a byte read in that step can cost
+    int scan;            // where input stood at the last charge
     JDIMENSION row;
-    bool inputDone;        // all the input the output needs has been read
     unsigned long charged; // bytes read (not skipped) that the work includes
-    long long byteWork;    // per byte read in the step under way
 };
 
 // The file, handed to libjpeg in chunks.
@@ -122,7 +320,172 @@ struct DecodeJob {
     ErrorManager manager;
     WorkMonitor monitor;
     ChunkSource source;
+    MemoryHooks hooks;
 };
+
+MemoryHooks& HooksOf(j_common_ptr cinfo) {
+    return *static_cast<MemoryHooks*>(cinfo->client_data);
+}
+
+// The limit a step's worst case is checked against.
+constexpr long long kStepLimit = JpegPicture::kMaxDecodeWork + JpegPicture::kStepAllowance;
+
+// Memory for the image pool, charged as it is taken.
+void* TakeMemory(j_common_ptr cinfo, std::size_t size) {
+    MemoryHooks& hooks = HooksOf(cinfo);
+    WorkMonitor& monitor = *hooks.monitor;
+    if (size > static_cast<std::size_t>(JpegPicture::kMaxDecodeMemory) ||
+        hooks.bytes + size > static_cast<std::size_t>(JpegPicture::kMaxDecodeMemory))
+        StopWithCode(*monitor.manager, kMemoryLimitCode);
+    monitor.work += static_cast<long long>((size + 63) / 64) * kMemoryLineWork;
+    if (monitor.work > JpegPicture::kMaxDecodeWork)
+        StopWithCode(*monitor.manager, kWorkLimitCode);
+    void* at = DecoderMemory().allocate(size);
+    if (at == nullptr)
+        StopWithCode(*monitor.manager, kMemoryLimitCode);
+    hooks.bytes += size;
+    return at;
+}
+
+void* AllocLarge(j_common_ptr cinfo, int pool, std::size_t size) {
+    if (pool != JPOOL_IMAGE)
+        return HooksOf(cinfo).original.alloc_large(cinfo, pool, size);
+    return TakeMemory(cinfo, size);
+}
+
+// Rows of `bytesPerRow` (rounded up as libjpeg's own, for its SIMD code), contiguous.
+template <typename Row>
+Row* TakeRows(j_common_ptr cinfo, std::size_t bytesPerRow, JDIMENSION rows) {
+    if (rows == 0 || bytesPerRow > static_cast<std::size_t>(JpegPicture::kMaxDecodeMemory))
+        StopWithCode(*reinterpret_cast<ErrorManager*>(cinfo->err), kMemoryLimitCode);
+    auto* starts = static_cast<Row*>(TakeMemory(cinfo, rows * sizeof(Row)));
+    auto* at = static_cast<unsigned char*>(TakeMemory(cinfo, bytesPerRow * rows));
+    for (JDIMENSION r = 0; r < rows; ++r)
+        starts[r] = reinterpret_cast<Row>(at + r * bytesPerRow);
+    return starts;
+}
+
+JSAMPARRAY AllocSampleRows(j_common_ptr cinfo, int pool, JDIMENSION perRow, JDIMENSION rows) {
+    if (pool != JPOOL_IMAGE)
+        return HooksOf(cinfo).original.alloc_sarray(cinfo, pool, perRow, rows);
+    const std::size_t bytes = (static_cast<std::size_t>(perRow) * sizeof(JSAMPLE) + 63) / 64 * 64;
+    return TakeRows<JSAMPROW>(cinfo, bytes, rows);
+}
+
+JBLOCKARRAY AllocBlockRows(j_common_ptr cinfo, int pool, JDIMENSION perRow, JDIMENSION rows) {
+    if (pool != JPOOL_IMAGE)
+        return HooksOf(cinfo).original.alloc_barray(cinfo, pool, perRow, rows);
+    return TakeRows<JBLOCKROW>(cinfo, static_cast<std::size_t>(perRow) * sizeof(JBLOCK), rows);
+}
+
+jvirt_barray_ptr RequestBlockArray(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION perRow,
+                                   JDIMENSION rows, JDIMENSION maxAccess) {
+    MemoryHooks& hooks = HooksOf(cinfo);
+    if (pool != JPOOL_IMAGE || hooks.arrayCount == kMaxArrays)
+        return hooks.original.request_virt_barray(cinfo, pool, preZero, perRow, rows, maxAccess);
+    BlockArray& array = hooks.arrays[hooks.arrayCount++];
+    array = {perRow, rows, 0, 1, preZero != 0, false, -1, 0, nullptr};
+    return reinterpret_cast<jvirt_barray_ptr>(&array);
+}
+
+BlockArray* OurArray(MemoryHooks& hooks, jvirt_barray_ptr handle) {
+    for (int i = 0; i < hooks.arrayCount; ++i)
+        if (reinterpret_cast<jvirt_barray_ptr>(&hooks.arrays[i]) == handle)
+            return &hooks.arrays[i];
+    return nullptr;
+}
+
+void RealizeArrays(j_common_ptr cinfo) {
+    MemoryHooks& hooks = HooksOf(cinfo);
+    hooks.original.realize_virt_arrays(cinfo);
+    const auto& dinfo = *reinterpret_cast<j_decompress_ptr>(cinfo);
+    for (int i = 0; i < hooks.arrayCount; ++i) {
+        BlockArray& array = hooks.arrays[i];
+        if (array.rowStarts != nullptr)
+            continue;
+        array.madeRows = array.rows;
+        if (hooks.oneScan && i < dinfo.num_components) {
+            array.ring = true;
+            array.rowsPerIMCU = static_cast<JDIMENSION>(dinfo.comp_info[i].v_samp_factor);
+            array.madeRows = kRingIMCURows * array.rowsPerIMCU;
+        }
+        array.rowStarts = AllocBlockRows(cinfo, JPOOL_IMAGE, array.blocksPerRow, array.madeRows);
+    }
+}
+
+JBLOCKARRAY AccessBlockArray(j_common_ptr cinfo, jvirt_barray_ptr handle, JDIMENSION start,
+                             JDIMENSION rows, boolean writable) {
+    MemoryHooks& hooks = HooksOf(cinfo);
+    BlockArray* array = OurArray(hooks, handle);
+    if (array == nullptr)
+        return hooks.original.access_virt_barray(cinfo, handle, start, rows, writable);
+    if (array->rowStarts == nullptr)
+        ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    if (!array->ring) {
+        if (start > array->madeRows || rows > array->madeRows - start)
+            ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+        // Zeroed as the first scan reaches them, as libjpeg's own buffer does: a picture
+        // refused early has not touched all of its pages.
+        if (array->preZero && start + rows > array->zeroedRows) {
+            std::memset(array->rowStarts[array->zeroedRows], 0,
+                        static_cast<std::size_t>(array->blocksPerRow) *
+                            (start + rows - array->zeroedRows) * sizeof(JBLOCK));
+            array->zeroedRows = start + rows;
+        }
+        return array->rowStarts + start;
+    }
+    // A ring is read and written an iMCU row at a time; a row is written once, when it is the
+    // next one, and read while it is still in the ring.
+    const long long iMCU = start / array->rowsPerIMCU;
+    if (start % array->rowsPerIMCU != 0 || rows > array->rowsPerIMCU)
+        ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    if (writable && iMCU == array->newestIMCU + 1) {
+        array->newestIMCU = iMCU;
+        std::memset(BlockRow(*array, start), 0,
+                    static_cast<std::size_t>(array->blocksPerRow) * array->rowsPerIMCU *
+                        sizeof(JBLOCK));
+    } else if (iMCU > array->newestIMCU || iMCU + kRingIMCURows <= array->newestIMCU) {
+        ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    }
+    return &array->rowStarts[(iMCU % kRingIMCURows) * array->rowsPerIMCU];
+}
+
+void ReleaseMemory(MemoryHooks& hooks) {
+    if (hooks.bytes > 0 || hooks.arrayCount > 0)
+        DecoderMemory().release();
+    hooks.bytes = 0;
+    hooks.arrayCount = 0;
+}
+
+void FreePool(j_common_ptr cinfo, int pool) {
+    MemoryHooks& hooks = HooksOf(cinfo);
+    hooks.original.free_pool(cinfo, pool);
+    if (pool == JPOOL_IMAGE)
+        ReleaseMemory(hooks);
+}
+
+void SelfDestruct(j_common_ptr cinfo) {
+    MemoryHooks& hooks = HooksOf(cinfo);
+    ReleaseMemory(hooks);
+    hooks.original.self_destruct(cinfo);
+}
+
+void InstallMemoryHooks(jpeg_decompress_struct& cinfo, MemoryHooks& hooks) {
+    hooks.original = *cinfo.mem;
+    hooks.arrayCount = 0;
+    hooks.bytes = 0;
+    cinfo.client_data = &hooks;
+    cinfo.mem->alloc_large = AllocLarge;
+    cinfo.mem->alloc_sarray = AllocSampleRows;
+    cinfo.mem->alloc_barray = AllocBlockRows;
+    cinfo.mem->request_virt_barray = RequestBlockArray;
+    cinfo.mem->realize_virt_arrays = RealizeArrays;
+    cinfo.mem->access_virt_barray = AccessBlockArray;
+    cinfo.mem->free_pool = FreePool;
+    cinfo.mem->self_destruct = SelfDestruct;
+}
+
+// --- the source ---------------------------------------------------------------------------
 
 // Bytes libjpeg has read so far, skipped ones apart.
 unsigned long BytesRead(const ChunkSource& source) {
@@ -136,9 +499,9 @@ const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
 void StartSource(j_decompress_ptr) {}
 void EndSource(j_decompress_ptr) {}
 
-// Gives the next chunk, once the bytes read so far and the whole of it fit the budget at the
-// rate of the step under way. Past the end, an end-of-image marker, as libjpeg's own memory
-// source gives.
+// Gives the next chunk, once the step's bound with the bytes read so far and the whole of
+// the chunk fits. Past the end, an end-of-image marker, as libjpeg's own memory source
+// gives.
 boolean FillChunk(j_decompress_ptr cinfo) {
     auto& source = *reinterpret_cast<ChunkSource*>(cinfo->src);
     WorkMonitor& monitor = *source.monitor;
@@ -151,7 +514,7 @@ boolean FillChunk(j_decompress_ptr cinfo) {
         return TRUE;
     }
     const long long unpaid = static_cast<long long>(BytesRead(source) + chunk - monitor.charged);
-    if (monitor.work + unpaid * monitor.byteWork > JpegPicture::kMaxDecodeWork)
+    if (monitor.work + monitor.stepBound + unpaid * monitor.byteBound > kStepLimit)
         StopWithCode(*monitor.manager, kWorkLimitCode);
     source.pub.next_input_byte = source.data + source.handedOut;
     source.pub.bytes_in_buffer = chunk;
@@ -192,6 +555,161 @@ void InstallSource(jpeg_decompress_struct& cinfo, ChunkSource& source, const uns
     cinfo.src = &source.pub;
 }
 
+// --- charging the steps -------------------------------------------------------------------
+
+// The position in the block of each coefficient in coding (zigzag) order: the antidiagonals
+// of the 8 x 8 block, walked alternately up and down.
+constexpr std::array<int, DCTSIZE2> ZigzagToNatural() {
+    std::array<int, DCTSIZE2> order{};
+    int k = 0;
+    for (int sum = 0; sum <= 2 * (DCTSIZE - 1); ++sum) {
+        const int first = std::max(0, sum - (DCTSIZE - 1));
+        const int last = std::min(sum, DCTSIZE - 1);
+        for (int i = first; i <= last; ++i) {
+            const int row = sum % 2 == 0 ? sum - i : i; // even diagonals go up
+            order[static_cast<std::size_t>(k++)] = row * DCTSIZE + (sum - row);
+        }
+    }
+    return order;
+}
+constexpr std::array<int, DCTSIZE2> kZigzag = ZigzagToNatural();
+static_assert(kZigzag[1] == 1 && kZigzag[2] == DCTSIZE && kZigzag[63] == 63);
+
+int BitLength(unsigned value) {
+    return value == 0 ? 0 : 32 - __builtin_clz(value);
+}
+
+// The band and successive approximation of the scan being read. A sequential scan codes
+// every coefficient at full precision whatever its header says: libjpeg only warns about
+// other values there, which some baseline files carry.
+struct ScanParameters {
+    int ss;
+    int se;
+    int ah;
+    int al;
+};
+
+ScanParameters ParametersOf(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode)
+        return {0, DCTSIZE2 - 1, 0, 0};
+    // libjpeg has checked them when the scan started; kept in range here all the same, as
+    // they index tables.
+    const int ss = std::clamp(cinfo.Ss, 0, DCTSIZE2 - 1);
+    return {ss, std::clamp(cinfo.Se, ss, DCTSIZE2 - 1), cinfo.Ah, std::clamp(cinfo.Al, 0, 13)};
+}
+
+// What a step's blocks hold, counted over the scan's band.
+struct BlockCounts {
+    long long blocks = 0;
+    long long coefficients = 0; // nonzero in the band
+    long long positions = 0;    // arithmetic: from the band's start to its last nonzero one;
+                                // Huffman refinement: the band
+    long long bits = 0;         // of the magnitudes (arithmetic first scans)
+};
+
+// The band of a scan in the block's own order: for each position, its place in coding order
+// when it is in the band, else 0; eight positions to a vector of the compiler's (SSE2 or
+// NEON). Counting a block this way costs about 10 ns; a loop over the band in coding order
+// cost 170 ns, four times what libjpeg takes to pass over a block in an end-of-band run.
+using Lanes = std::int16_t __attribute__((vector_size(16)));
+constexpr int kLanes = 8;
+
+struct Band {
+    Lanes rank[DCTSIZE2 / kLanes];
+};
+
+Band BandOf(int ss, int se) {
+    std::int16_t ranks[DCTSIZE2] = {};
+    for (int k = ss; k <= se; ++k)
+        ranks[kZigzag[static_cast<std::size_t>(k)]] = static_cast<std::int16_t>(k);
+    Band band;
+    std::memcpy(band.rank, ranks, sizeof ranks);
+    return band;
+}
+
+// The nonzero coefficients of a block in the band, and, when asked for, the coding-order
+// place of its last one (0 when none).
+template <bool kWithLast>
+std::pair<int, int> NonzeroInBand(const JCOEF* block, const Band& band) {
+    Lanes count = {};
+    Lanes last = {};
+#pragma GCC unroll 8
+    for (int j = 0; j < DCTSIZE2 / kLanes; ++j) {
+        Lanes values;
+        std::memcpy(&values, block + j * kLanes, sizeof values);
+        const Lanes rank = (values != 0) & band.rank[j];
+        count -= rank != 0;
+        if constexpr (kWithLast) {
+            const Lanes greater = rank > last;
+            last = (rank & greater) | (last & ~greater);
+        }
+    }
+    int nonzero = 0;
+    int lastRank = 0;
+    for (int i = 0; i < kLanes; ++i) {
+        nonzero += count[i];
+        lastRank = std::max<int>(lastRank, last[i]);
+    }
+    return {nonzero, lastRank};
+}
+
+// Counts the blocks of iMCU rows [first, last) of the scan being read, as they are in the
+// buffer.
+BlockCounts CountBlocks(const jpeg_decompress_struct& cinfo, const MemoryHooks& hooks,
+                        JDIMENSION first, JDIMENSION last) {
+    BlockCounts counts;
+    const ScanParameters scan = ParametersOf(cinfo);
+    const int ss = std::max(scan.ss, 1);
+    const int se = scan.se;
+    const bool firstScan = scan.ah == 0;
+    const bool arithmetic = cinfo.arith_code != 0;
+    const Band band = BandOf(ss, se);
+    for (int c = 0; c < cinfo.comps_in_scan; ++c) {
+        const jpeg_component_info& component = *cinfo.cur_comp_info[c];
+        if (component.component_index >= hooks.arrayCount)
+            continue;
+        const BlockArray& array = hooks.arrays[component.component_index];
+        const bool interleaved = cinfo.comps_in_scan > 1;
+        const auto v = static_cast<JDIMENSION>(component.v_samp_factor);
+        const JDIMENSION columns =
+            std::min(interleaved ? cinfo.MCUs_per_row * static_cast<JDIMENSION>(component.MCU_width)
+                                 : component.width_in_blocks,
+                     array.blocksPerRow);
+        const JDIMENSION rowEnd =
+            std::min(last * v, interleaved ? array.rows : component.height_in_blocks);
+        for (JDIMENSION row = first * v; row < rowEnd; ++row) {
+            const JBLOCKROW blocks = BlockRow(array, row);
+            int previousDc = 0;
+            counts.blocks += columns;
+            for (JDIMENSION column = 0; column < columns; ++column) {
+                const JCOEF* block = blocks[column];
+                if (scan.ss == 0 && firstScan && arithmetic) {
+                    const int dc = block[0] >> scan.al;
+                    counts.bits += BitLength(static_cast<unsigned>(std::abs(dc - previousDc)));
+                    previousDc = dc;
+                }
+                if (se == 0)
+                    continue;
+                if (!arithmetic) {
+                    counts.coefficients += NonzeroInBand<false>(block, band).first;
+                    counts.positions += firstScan ? 0 : se - ss + 1;
+                    continue;
+                }
+                const auto [nonzero, lastNonzero] = NonzeroInBand<true>(block, band);
+                counts.coefficients += nonzero;
+                counts.positions += nonzero > 0 ? lastNonzero - ss + 1 : 0;
+                if (firstScan && nonzero > 0)
+                    for (int k = ss; k <= lastNonzero; ++k)
+                        counts.bits +=
+                            BitLength(static_cast<unsigned>(
+                                          std::abs(block[kZigzag[static_cast<std::size_t>(k)]])) >>
+                                      scan.al);
+            }
+        }
+    }
+    return counts;
+}
+
 // The blocks of iMCU row `row` of the scan being read: one MCU row when the scan interleaves
 // components; v_samp_factor block rows of its one component when not, fewer at the bottom.
 long long BlocksInRow(const jpeg_decompress_struct& cinfo, JDIMENSION row) {
@@ -204,27 +722,53 @@ long long BlocksInRow(const jpeg_decompress_struct& cinfo, JDIMENSION row) {
     return static_cast<long long>(cinfo.MCUs_per_row) * cinfo.blocks_in_MCU * mcuRows;
 }
 
-// The work of `blocks` blocks of the scan being read that consumed `bytes` bytes of its data.
-// With bytes unknown (-1), the most they can cost; with no blocks and one byte, what a byte
-// costs beyond kByteWork.
-long long WorkOfBlocks(const jpeg_decompress_struct& cinfo, long long blocks, long long bytes) {
-    const bool refinement = cinfo.Ah != 0;
-    const long long dc = cinfo.Ss == 0 ? blocks : 0;
-    const long long ac = blocks * (cinfo.Se - std::max(cinfo.Ss, 1) + 1);
+// The work of what a scan's step decoded.
+long long WorkOfCounts(const jpeg_decompress_struct& cinfo, const BlockCounts& counts,
+                       long long bytes) {
+    const ScanParameters scan = ParametersOf(cinfo);
+    const bool firstScan = scan.ah == 0;
+    const long long dcBlocks = scan.ss == 0 ? counts.blocks : 0;
     if (!cinfo.arith_code) {
-        if (!refinement)
-            return blocks * kBlockWork + std::max(bytes, 0LL) * kHuffmanFirstByteWork;
-        return blocks * kBlockWork + (dc + ac) * kHuffmanRefinePositionWork +
-               std::max(bytes, 0LL) * kHuffmanRefineByteWork;
+        const long long base = counts.blocks * kHuffmanBlockWork + bytes * kHuffmanByteWork;
+        if (firstScan)
+            return base + (counts.coefficients + dcBlocks) * kHuffmanCoefficientWork;
+        return base + counts.positions * kHuffmanRefinePositionWork +
+               (counts.coefficients + dcBlocks) * kHuffmanRefineCoefficientWork;
     }
-    if (refinement)
-        return blocks * kArithBlockWork + (dc + ac) * kArithRefinePositionWork;
-    const long long nonzero = bytes < 0 ? ac : std::min(ac, bytes * 104 / 10);
-    return blocks * kArithBlockWork + dc * kArithDcWork + ac * kArithZeroPositionWork +
-           nonzero * kArithNonzeroWork;
+    const long long base = counts.blocks * kArithBlockWork;
+    if (firstScan)
+        return base + dcBlocks * kArithDcWork + counts.positions * kArithPositionWork +
+               counts.coefficients * kArithCoefficientWork + counts.bits * kArithBitWork;
+    return base + (counts.positions + dcBlocks) * kArithRefinePositionWork +
+           counts.coefficients * kArithRefineCoefficientWork;
 }
 
-// Charges what input did since the last call: the rows it finished, the bytes it read and
+// The most the blocks of a step can cost, whatever their data, and what each byte it reads
+// can cost at most.
+long long BoundOfBlocks(const jpeg_decompress_struct& cinfo, long long blocks) {
+    BlockCounts worst;
+    worst.blocks = blocks;
+    const ScanParameters scan = ParametersOf(cinfo);
+    const long long band = scan.se - std::max(scan.ss, 1) + 1;
+    if (cinfo.arith_code) {
+        worst.coefficients = blocks * std::max(band, 0LL);
+        worst.positions = worst.coefficients;
+        worst.bits = (worst.coefficients + blocks) * kMaxMagnitudeBits;
+    } else if (scan.ah != 0) {
+        worst.positions = blocks * std::max(band, 0LL);
+    }
+    return WorkOfCounts(cinfo, worst, 0);
+}
+
+long long BoundOfByte(const jpeg_decompress_struct& cinfo) {
+    if (cinfo.arith_code)
+        return kMarkerByteWork;
+    if (ParametersOf(cinfo).ah == 0)
+        return kHuffmanByteWork + 4 * kHuffmanCoefficientWork;
+    return kHuffmanByteWork + 8 * kHuffmanRefineCoefficientWork;
+}
+
+// Charges what input did since the last charge: the rows it finished, the bytes it read and
 // the scan it started. A step either decodes a row or reads up to the next scan, and a scan
 // is only left once its last row is done, so rows are counted while their scan's layout is
 // still the current one.
@@ -233,63 +777,64 @@ void ChargeSteps(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor,
     const unsigned long read = BytesRead(source);
     const auto bytes = static_cast<long long>(read - monitor.charged);
     monitor.charged = read;
-    long long blocks = 0;
-    if (cinfo.input_scan_number == monitor.scan)
-        for (JDIMENSION row = monitor.row; row < cinfo.input_iMCU_row; ++row)
-            blocks += BlocksInRow(cinfo, row);
-    else
-        monitor.work += kScanWork;
-    // A step that decoded rows read entropy-coded data; any other read markers.
-    if (blocks > 0)
-        monitor.work += bytes * kByteWork + WorkOfBlocks(cinfo, blocks, bytes);
-    else
+    if (cinfo.input_scan_number != monitor.scan) {
+        monitor.work += kScanWork + bytes * kMarkerByteWork;
+    } else if (cinfo.input_iMCU_row > monitor.row) {
+        const BlockCounts counts =
+            CountBlocks(cinfo, *monitor.hooks, monitor.row, cinfo.input_iMCU_row);
+        monitor.work += WorkOfCounts(cinfo, counts, bytes);
+    } else {
         monitor.work += bytes * kMarkerByteWork;
+    }
     monitor.scan = cinfo.input_scan_number;
     monitor.row = cinfo.input_iMCU_row;
 }
 
-void MonitorWork(j_common_ptr common) {
-    if (!common->is_decompressor)
-        return;
-    const auto& cinfo = *reinterpret_cast<j_decompress_ptr>(common);
-    auto& monitor = *reinterpret_cast<WorkMonitor*>(cinfo.progress);
-    const auto& source = *reinterpret_cast<const ChunkSource*>(cinfo.src);
-    if (cinfo.input_scan_number > JpegPicture::kMaxScans)
-        StopWithCode(*monitor.manager, kScanLimitCode);
-    ChargeSteps(cinfo, monitor, source);
-    // Refused before a step whose blocks could go past the budget; its bytes are checked as
-    // they are handed out.
-    long long next = 0;
-    monitor.byteWork = kMarkerByteWork;
-    if (cinfo.input_iMCU_row < cinfo.total_iMCU_rows) {
-        next = WorkOfBlocks(cinfo, BlocksInRow(cinfo, cinfo.input_iMCU_row), -1);
-        monitor.byteWork = kByteWork + WorkOfBlocks(cinfo, 0, 1);
-    } else if (!monitor.inputDone) {
-        next = kScanWork;
+// Sets the bound of the next input step: a row of the scan under way, or the markers up to
+// the next scan.
+void BoundNextStep(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor) {
+    if (cinfo.input_scan_number > 0 && cinfo.input_iMCU_row < cinfo.total_iMCU_rows) {
+        monitor.stepBound = BoundOfBlocks(cinfo, BlocksInRow(cinfo, cinfo.input_iMCU_row));
+        monitor.byteBound = BoundOfByte(cinfo);
+    } else {
+        monitor.stepBound = kScanWork;
+        monitor.byteBound = kMarkerByteWork;
     }
-    if (monitor.work + next > JpegPicture::kMaxDecodeWork)
+    if (monitor.work + monitor.stepBound > kStepLimit)
         StopWithCode(*monitor.manager, kWorkLimitCode);
 }
 
-// The blocks of the coefficient buffer that a file whose scans do not each hold the whole
-// picture needs: every block of every component, padded to whole MCUs.
-long long WholePictureBlocks(const jpeg_decompress_struct& cinfo) {
-    if (cinfo.comps_in_scan == cinfo.num_components && !cinfo.progressive_mode)
-        return 0; // one scan: decoded row by row, nothing held
-    long long blocks = 0;
-    for (int c = 0; c < cinfo.num_components; ++c) {
-        const jpeg_component_info& component = cinfo.comp_info[c];
-        const auto roundUp = [](long long n, long long m) {
-            return (n + m - 1) / m * m;
-        };
-        blocks += roundUp(component.width_in_blocks, component.h_samp_factor) *
-                  roundUp(component.height_in_blocks, component.v_samp_factor);
-    }
-    return blocks;
+// One step of input, bounded before and charged after. Gives libjpeg's answer.
+int ConsumeStep(DecodeJob& job) {
+    jpeg_decompress_struct& cinfo = job.cinfo;
+    WorkMonitor& monitor = job.monitor;
+    if (cinfo.input_scan_number > JpegPicture::kMaxScans)
+        StopWithCode(job.manager, kScanLimitCode);
+    BoundNextStep(cinfo, monitor);
+    const int result = jpeg_consume_input(&cinfo);
+    ChargeSteps(cinfo, monitor, job.source);
+    if (monitor.work > JpegPicture::kMaxDecodeWork)
+        StopWithCode(job.manager, kWorkLimitCode);
+    return result;
 }
 
-// Reads the header (all markers up to the first scan) of the file in memory and checks that
-// its decode fits the bounds before any of it starts. Gives 0 or the code of the error.
+// Called by libjpeg before each output row: charges any input that reading rows did (the
+// loader reads ahead itself, so normally none) and the row.
+void MonitorOutput(j_common_ptr common) {
+    if (!common->is_decompressor)
+        return;
+    auto& cinfo = *reinterpret_cast<j_decompress_ptr>(common);
+    auto& monitor = *reinterpret_cast<WorkMonitor*>(cinfo.progress);
+    const auto& source = *reinterpret_cast<const ChunkSource*>(cinfo.src);
+    ChargeSteps(cinfo, monitor, source);
+    monitor.work += kOutputRowWork;
+    BoundNextStep(cinfo, monitor);
+    if (monitor.work > JpegPicture::kMaxDecodeWork)
+        StopWithCode(*monitor.manager, kWorkLimitCode);
+}
+
+// Reads the header (all markers up to the first scan) of the file in memory. Gives 0 or
+// the code of the error.
 int ReadHeader(const unsigned char* data, unsigned long size, DecodeJob* job) noexcept {
     jpeg_decompress_struct* cinfo = &job->cinfo;
     cinfo->err = jpeg_std_error(&job->manager.pub);
@@ -300,25 +845,22 @@ int ReadHeader(const unsigned char* data, unsigned long size, DecodeJob* job) no
         return job->manager.code;
     WorkMonitor& monitor = job->monitor;
     monitor.manager = &job->manager;
-    monitor.byteWork = kMarkerByteWork;
-    monitor.work = FileWork(size);
+    monitor.hooks = &job->hooks;
+    monitor.stepBound = 0;
+    monitor.byteBound = kMarkerByteWork;
+    monitor.work = static_cast<long long>(size) / kFileBytesPerWork;
     jpeg_create_decompress(cinfo);
-    cinfo->mem->max_memory_to_use = JpegPicture::kMaxDecodeMemory;
+    job->hooks.monitor = &monitor;
+    InstallMemoryHooks(*cinfo, job->hooks);
     InstallSource(*cinfo, job->source, data, size, monitor);
     jpeg_read_header(cinfo, TRUE);
 
-    monitor.pub.progress_monitor = MonitorWork;
     monitor.charged = BytesRead(job->source);
     monitor.scan = cinfo->input_scan_number;
     monitor.row = 0;
-    const long long buffered = WholePictureBlocks(*cinfo);
-    if (buffered * DCTSIZE2 * static_cast<long long>(sizeof(JCOEF)) > JpegPicture::kMaxDecodeMemory)
-        StopWithCode(job->manager, kMemoryLimitCode);
-    monitor.work += static_cast<long long>(monitor.charged) * kMarkerByteWork + kScanWork +
-                    buffered * kBufferBlockWork;
+    monitor.work += static_cast<long long>(monitor.charged) * kMarkerByteWork + kScanWork;
     if (monitor.work > JpegPicture::kMaxDecodeWork)
         StopWithCode(job->manager, kWorkLimitCode);
-    cinfo->progress = &monitor.pub;
     return 0;
 }
 
@@ -334,8 +876,8 @@ std::uint8_t Scale255(unsigned a, unsigned b) {
 }
 
 // Decodes the top-left target.width x target.height pixels of the picture whose header
-// ReadHeader read, and stops: columns beyond are cropped away (their entropy data is still
-// parsed, but not transformed), rows below are never read. Gives 0 or the code of the error.
+// ReadHeader read, exactly as a decode of the whole picture gives them, and stops. Gives 0
+// or the code of the error.
 int DecodeRegion(DecodeJob* job, const DecodeTarget* target) noexcept {
     jpeg_decompress_struct* cinfo = &job->cinfo;
     if (setjmp(job->manager.jump))
@@ -345,23 +887,42 @@ int DecodeRegion(DecodeJob* job, const DecodeTarget* target) noexcept {
     // that libjpeg cannot turn into RGB is its own error.
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGB;
-
-    jpeg_start_decompress(cinfo);
-    job->monitor.inputDone = cinfo->comps_in_scan != cinfo->num_components ||
-                             cinfo->progressive_mode; // all scans read, the buffer full
-    JDIMENSION xoffset = 0;
-    JDIMENSION columns =
-        std::min<JDIMENSION>(static_cast<JDIMENSION>(target->width), cinfo->output_width);
-    const JDIMENSION copied = columns;
-    if (columns < cinfo->output_width)
-        jpeg_crop_scanline(cinfo, &xoffset, &columns); // may widen to an iMCU boundary
+    // Buffered-image mode puts every file's coefficients into a buffer of ours, where the
+    // count sees them; the pixels are those of a plain decode.
+    cinfo->buffered_image = TRUE;
+    const bool oneScan = cinfo->comps_in_scan == cinfo->num_components && !cinfo->progressive_mode;
     const JDIMENSION rows =
-        std::min<JDIMENSION>(static_cast<JDIMENSION>(target->height), cinfo->output_height);
+        std::min<JDIMENSION>(static_cast<JDIMENSION>(target->height), cinfo->image_height);
+    job->hooks.oneScan = oneScan;
+    jpeg_start_decompress(cinfo);
+    if (job->hooks.arrayCount != cinfo->num_components)
+        return JERR_NOT_COMPILED; // no coefficient buffer to count from: not this libjpeg
+    if (!oneScan)
+        while (ConsumeStep(*job) != JPEG_REACHED_EOI) {
+        }
+    jpeg_start_output(cinfo, cinfo->input_scan_number);
+    job->monitor.pub.progress_monitor = MonitorOutput;
+    cinfo->progress = &job->monitor.pub;
+
+    // Only the columns the box shows and those the upsampler reads beside them are made:
+    // one iMCU column more, so that the box's last column is upsampled from the samples to
+    // its right as in a decode of the whole width, not from a copy of its own.
+    JDIMENSION xoffset = 0;
+    const JDIMENSION copied =
+        std::min<JDIMENSION>(static_cast<JDIMENSION>(target->width), cinfo->output_width);
+    JDIMENSION columns = std::min<JDIMENSION>(
+        copied + static_cast<JDIMENSION>(cinfo->max_h_samp_factor * DCTSIZE), cinfo->output_width);
+    if (columns < cinfo->output_width)
+        jpeg_crop_scanline(cinfo, &xoffset, &columns);
     JSAMPARRAY line = (*cinfo->mem->alloc_sarray)(
         reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
         cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components), 1);
 
     while (cinfo->output_scanline < rows) {
+        // The rows the output needs next, one bounded step at a time.
+        while (oneScan && cinfo->input_iMCU_row < cinfo->total_iMCU_rows &&
+               cinfo->input_iMCU_row <= cinfo->output_iMCU_row)
+            ConsumeStep(*job);
         jpeg_read_scanlines(cinfo, line, 1);
         unsigned char* out = target->pixels + target->stride * (cinfo->output_scanline - 1);
         const JSAMPLE* in = line[0];
@@ -421,6 +982,31 @@ bool HasJpegExtension(const std::string& path) {
            name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
 }
 
+// The file's bytes are read into one buffer kept from load to load, mapped anew only when a
+// file is larger than any before: reading 4 MiB into fresh memory costs 13 ms here.
+unsigned char* FileBuffer(std::size_t size) {
+    struct Kept {
+        unsigned char* data = nullptr;
+        std::size_t size = 0;
+        ~Kept() {
+            if (data != nullptr)
+                ::munmap(data, this->size);
+        }
+    };
+    thread_local Kept kept;
+    if (size > kept.size) {
+        const std::size_t grown = (size + kChunkGranule - 1) / kChunkGranule * kChunkGranule;
+        void* data = MapKept(grown);
+        if (data == nullptr)
+            return nullptr;
+        if (kept.data != nullptr)
+            ::munmap(kept.data, kept.size);
+        kept.data = static_cast<unsigned char*>(data);
+        kept.size = grown;
+    }
+    return kept.data;
+}
+
 EPictureError CannotOpen(const std::string& nameAsGiven) {
     return EPictureError("Cannot open file " + nameAsGiven);
 }
@@ -452,11 +1038,13 @@ std::unique_ptr<JpegPicture> JpegPicture::LoadFromFile(const std::string& pathAs
     if (status.st_size > kMaxFileSize)
         throw CannotOpen(pathAsBuilt);
 
-    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    unsigned char* buffer = FileBuffer(static_cast<std::size_t>(status.st_size));
+    if (buffer == nullptr)
+        throw CannotOpen(pathAsBuilt);
     qsizetype got = 0;
-    while (got < bytes.size()) {
+    while (got < status.st_size) {
         const ssize_t n =
-            ::read(file.get(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+            ::read(file.get(), buffer + got, static_cast<std::size_t>(status.st_size - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -464,9 +1052,10 @@ std::unique_ptr<JpegPicture> JpegPicture::LoadFromFile(const std::string& pathAs
         got += n;
     }
     file.close();
-    if (got < bytes.size())
+    if (got < status.st_size)
         throw EPictureError("Stream read error");
-    return Load(bytes, box, pathAsBuilt);
+    return Load(QByteArray::fromRawData(reinterpret_cast<const char*>(buffer), got), box,
+                pathAsBuilt);
 }
 
 std::unique_ptr<JpegPicture> JpegPicture::LoadFromMemory(const QByteArray& bytes, QSize box) {

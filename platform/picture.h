@@ -28,16 +28,19 @@ public:
     // refused before any of it is read.
     static constexpr long long kMaxFileSize = 4LL * 1024 * 1024;
 
-    // Bounds for one load. Work is counted in nanoseconds of CPU time, each kind of step
-    // weighted by what its costliest content took on the machine the weights were measured
-    // on (see picture.cpp): every byte read, every block a scan passes over, the coefficient
-    // positions or data it decodes, every scan started, every block of a whole-picture
-    // coefficient buffer. A picture whose count would pass kMaxDecodeWork, whose buffers
-    // would pass kMaxDecodeMemory or that has more than kMaxScans scans is refused like a
-    // file that cannot be opened. The 100 x 100 pictures that libjpeg's tools make fit, in
-    // every sampling, colour model and coding.
-    static constexpr long long kMaxDecodeWork = 18'000'000;
-    static constexpr long kMaxDecodeMemory = 48L * 1024 * 1024;
+    // Bounds for one load. Work is counted in nanoseconds of CPU time on the machine the
+    // weights were measured on (see picture.cpp), for what the data makes the decoder do as
+    // it decodes it: the blocks each scan passes over, the coefficients it decodes, the
+    // positions and magnitude bits of arithmetic coding, the bytes read, the scans started,
+    // the memory the decoder takes. A picture is refused, like a file that cannot be opened,
+    // when its count passes kMaxDecodeWork; when a step of its decode (a row of blocks of one
+    // scan, a chunk of the file) could, at the most its data could make it cost, take the
+    // count past kMaxDecodeWork + kStepAllowance; when its buffers would pass
+    // kMaxDecodeMemory; or when it has more than kMaxScans scans. The count is a function of
+    // the file alone: a picture is decided the same way every time.
+    static constexpr long long kMaxDecodeWork = 16'000'000;
+    static constexpr long long kStepAllowance = 4'000'000;
+    static constexpr long kMaxDecodeMemory = 8L * 1024 * 1024;
     static constexpr int kMaxScans = 1000;
 
     // Takes a file name as the program builds it ("images\moonphase3.jpg"), relative to the

@@ -285,8 +285,8 @@ TEST_F(PictureTest, AFailedLoadKeepsThePreviousPicture) {
 TEST_F(PictureTest, AHeaderClaimingALargerSizeDecodesOnlyTheBox) {
     // A 48 x 48 red picture whose frame header claims 2,000 x 2,000: the data runs out
     // after the first MCUs, and libjpeg fills the rest with mid-grey. Only the rows the box
-    // shows are decoded: as many as of a picture 112 rows high (7 MCU rows), fewer than
-    // for a box 200 rows high.
+    // shows are decoded, and the MCU row after them that the upsampler reads: as many as of
+    // a picture 128 rows high (8 MCU rows), fewer than for a box 200 rows high.
     const QByteArray red = Encode(Plain(48, 48, Qt::red));
     const QByteArray large = WithClaimedSize(red, 2000, 2000);
     Write("images/large.jpg", large);
@@ -298,7 +298,7 @@ TEST_F(PictureTest, AHeaderClaimingALargerSizeDecodesOnlyTheBox) {
     EXPECT_TRUE(Near(shown.pixelColor(90, 90), QColor(128, 128, 128))); // decoded, not black
     EXPECT_EQ(box.picture()->visiblePart().size(), QSize(100, 100));
     const long long work = box.picture()->decodeWork();
-    EXPECT_EQ(work, WorkOf(WithClaimedSize(red, 2000, 112)));
+    EXPECT_EQ(work, WorkOf(WithClaimedSize(red, 2000, 128)));
     EXPECT_LT(work, WorkOf(large, QSize(100, 200)));
 }
 
@@ -307,8 +307,6 @@ TEST_F(PictureTest, AHeaderClaimingALargerSizeDecodesOnlyTheBox) {
 TEST_F(PictureTest, APictureOverItsBoundsIsRefusedWithItsName) {
     const QByteArray corner = Encode(Plain(48, 48, Qt::red), Coding::Progressive);
     const QByteArray progressive = Encode(Plain(16, 16, Qt::red), Coding::Progressive);
-    const QByteArray small = Encode(Plain(16, 16, Qt::red));
-    const int segments = static_cast<int>((JpegPicture::kMaxFileSize - 4096) / 4);
     const struct {
         const char* what;
         QByteArray jpeg;
@@ -319,7 +317,8 @@ TEST_F(PictureTest, APictureOverItsBoundsIsRefusedWithItsName) {
          WithClaimedSize(corner, 65000, 65000)},
         {"1,101 scans: the scan limit",
          WithScanRepeated(progressive, ScanCount(progressive) - 1, 1100)},
-        {"4 MiB of empty comments before the scan", WithSegments(small, 0xFE, 0, segments)},
+        {"512 square grey, DC and 997 end-of-band scans over every block",
+         EndOfBandFlood({512, 512}, 997)},
         {"largest coefficients, arithmetic, the box's rows 4,000 blocks wide",
          MaximalBlocks({32000, 104}, Entropy::Arithmetic)},
     };
@@ -347,7 +346,7 @@ TEST_F(PictureTest, AnErrorInALaterScanIsAJpegError) {
 }
 
 // The count of work: every scan over the same blocks costs the same; only the rows the box
-// shows of a single-scan file are counted; an arithmetic-coded picture costs more than the
+// shows of a single-scan file are decoded; an arithmetic-coded picture costs more than the
 // same picture Huffman-coded.
 TEST_F(PictureTest, DecodeWorkGrowsWithScansAndRowsShown) {
     const long long w10 = WorkOf(RefinementFlood({128, 128}, 10));
@@ -358,10 +357,23 @@ TEST_F(PictureTest, DecodeWorkGrowsWithScansAndRowsShown) {
 
     const QImage light = Plain(100, 400, QColor(200, 200, 200));
     const QByteArray tall = Encode(light, Coding::Baseline, Colour::Grey);
-    EXPECT_EQ(WorkOf(tall, QSize(100, 104)), WorkOf(tall, QSize(100, 100))); // 13 block rows
-    EXPECT_LT(WorkOf(tall, QSize(100, 100)), WorkOf(tall, QSize(100, 105)));
+    EXPECT_LT(2 * WorkOf(tall), WorkOf(tall, QSize(100, 400)));
+    EXPECT_LT(WorkOf(tall, QSize(100, 104)), WorkOf(tall, QSize(100, 200)));
     EXPECT_LT(WorkOf(tall),
               WorkOf(EncodeScans(light, Colour::Grey, {Scan{{0}}}, 95, Entropy::Arithmetic)));
+}
+
+// A sequential scan codes every coefficient whatever band its header gives; libjpeg only
+// warns about the band, and the picture draws and is counted as with a right one.
+TEST_F(PictureTest, ASequentialScanWithABandInItsHeaderCountsAsAnyOther) {
+    const QByteArray good = Encode(TwoColours(64, 64, Qt::red, Qt::blue));
+    for (const auto& [ss, se] : {std::pair{0, 255}, std::pair{5, 2}, std::pair{63, 63}}) {
+        const QByteArray odd = WithScanBand(good, 0, ss, se);
+        const auto picture = JpegPicture::LoadFromMemory(odd, kBox);
+        EXPECT_EQ(picture->decodeWork(), WorkOf(good)) << ss << "-" << se;
+        EXPECT_EQ(picture->visiblePart(), JpegPicture::LoadFromMemory(good, kBox)->visiblePart())
+            << ss << "-" << se;
+    }
 }
 
 // Up to the budget a picture draws; past it, it is refused.
@@ -401,11 +413,12 @@ TEST_F(PictureTest, LoadFromMemoryChecksTheHeaderToo) {
 // --- every picture libjpeg's tools make, drawn as libjpeg decodes it -----------------------
 
 // Runs a shell command in `folder`; gives whether it succeeded, with its errors in `errors`.
-bool RunShell(const QString& folder, const QString& command, QString* errors) {
+bool RunShell(const QString& folder, const QString& command, QString* errors,
+              int timeoutMs = 120000) {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral("sh"), {QStringLiteral("-ec"), command});
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(timeoutMs)) {
         *errors = QStringLiteral("timed out");
         return false;
     }
@@ -535,17 +548,60 @@ TEST_F(PictureTest, EveryPictureTheToolsMakeDrawsAsLibjpegDecodesIt) {
     }
 }
 
-// A larger arithmetic-coded progressive picture costs more than any update may take.
-TEST_F(PictureTest, ALargeArithmeticProgressivePictureIsRefused) {
+// Every picture testing/make_pictures.sh makes (every sampling and colour model, noise and
+// stripes up to the box's right edge at quality 95 and 100, every coding, long strips, large
+// metadata) draws exactly as djpeg decodes the whole picture, cut to the box.
+TEST_F(PictureTest, EveryGeneratedPictureDrawsAsDjpegDecodesTheWholePicture) {
+    for (const char* tool : {"cjpeg", "djpeg", "jpegtran", "convert", "python3"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is missing: scripts/setup.sh test installs it";
     const QString folder = QDir::current().filePath(QStringLiteral("images"));
     QString errors;
     ASSERT_TRUE(RunShell(folder,
-                         "djpeg -ppm '" LUNIVAR_SOURCE_DIR "/images/moonphase29.jpg' |"
-                         " convert - -resize 400x400 ppm:- | cjpeg -quality 95 -sample 1x1 |"
-                         " jpegtran -arithmetic -progressive > large.jpg",
-                         &errors))
+                         "'" LUNIVAR_SOURCE_DIR "/testing/make_pictures.sh' . "
+                         "'" LUNIVAR_JPEG_API_WRITER "' >/dev/null\n"
+                         "for f in *.jpg; do djpeg -ppm \"$f\" >\"${f%.jpg}.ppm\"; done",
+                         &errors, 480000))
         << errors.toStdString();
-    EXPECT_EQ(FileLoadError("images\\large.jpg"), "Cannot open file images\\large.jpg");
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        const std::string what = name.toStdString();
+        QImage expected(folder + "/" + name.chopped(4) + ".ppm");
+        ASSERT_FALSE(expected.isNull()) << what;
+        expected =
+            expected.copy(0, 0, std::min(expected.width(), 100), std::min(expected.height(), 100));
+        try {
+            const auto picture = JpegPicture::LoadFromFile("images\\" + what, kBox);
+            EXPECT_TRUE(SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
+                                   expected.convertToFormat(QImage::Format_RGB32)))
+                << what;
+        } catch (const EPictureError& error) {
+            ADD_FAILURE() << what << ": " << error.what();
+        }
+    }
+}
+
+// Arithmetic-coded progressive pictures of the Moon, 4:4:4: at 400 x 400 libjpeg decodes
+// the box in about 6 ms here and the picture draws; at 1,000 x 1,000 it takes about 30 ms,
+// more than an update may take.
+TEST_F(PictureTest, AnArithmeticProgressivePictureDrawsUpToItsCost) {
+    const QString folder = QDir::current().filePath(QStringLiteral("images"));
+    for (const int side : {400, 1000}) {
+        const QString size = QString::number(side);
+        QString errors;
+        ASSERT_TRUE(RunShell(folder,
+                             "djpeg -ppm '" LUNIVAR_SOURCE_DIR "/images/moonphase29.jpg' |"
+                             " convert - -resize " +
+                                 size + "x" + size +
+                                 " ppm:- | cjpeg -quality 95 -sample 1x1 |"
+                                 " jpegtran -arithmetic -progressive > large.jpg",
+                             &errors))
+            << errors.toStdString();
+        EXPECT_EQ(FileLoadError("images\\large.jpg"),
+                  side == 400 ? "loaded" : "Cannot open file images\\large.jpg")
+            << side;
+    }
 }
 
 } // namespace
