@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Lunivar developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Reproducibility: reprotest builds the package twice in a fresh Debian 12 chroot, the second
+# time with its variations, and the .deb files must be identical bit for bit. Where they
+# differ, diffoscope's report is left in <out>.
+#
+# The builds are nocheck: the tests do not touch what is packaged, and they would double the
+# time. With <control folder> (a folder holding lunivar_*.deb, such as build-package.sh's
+# output, tests included) that package is the first build and reprotest builds once.
+#
+# VARIATIONS
+# Usage: packaging/reprotest.sh [out] [control folder]   (default build/debian/reprotest)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/.." && pwd)
+out=$(realpath -m "${1:-$top/build/debian/reprotest}")
+control=${2:+$(realpath "$2")}
+source "$here/chroot.sh"
+
+[[ $(id -u) == 0 ]] || { echo "$0: mmdebstrap's root mode needs root" >&2; exit 1; }
+mapfile -t mirrors < <(debian_mirrors)
+mapfile -t cache < <(apt_cache_options "$top/build/debian/apt-cache")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
+mkdir -p "$work/build"
+source_tree "$work/build/lunivar-$version"
+rm -rf "$out"
+mkdir -p "$out"
+
+control_option=""
+if [[ -n $control ]]; then
+    mkdir -p "$work/build/control"
+    cp "$control"/lunivar_*_amd64.deb "$work/build/control/"
+    control_option="--control-build /build/control"
+fi
+# Run in the chroot. The user_group variation builds as builder2.
+cat >"$work/build/reprotest.sh" <<END
+set -u
+cd /build
+status=0
+reprotest --min-cpus=2 --vary=+all,user_group.available+=builder2:builder2 \\
+    $control_option --store-dir=/build/out \\
+    --build-command='DEB_BUILD_OPTIONS="nocheck parallel=2" dpkg-buildpackage --no-sign --build=binary --build-profiles=nocheck' \\
+    lunivar-$version '../*.deb' -- null >/build/reprotest.log 2>&1 || status=\$?
+mkdir -p /build/out
+mv /build/reprotest.log /build/out/
+echo \$status >/build/out/status
+END
+
+mmdebstrap --quiet --mode=root --variant=buildd --format=null \
+    --include=reprotest,faketime,disorderfs,fuse3,diffoscope-minimal,locales-all \
+    --customize-hook='chroot "$1" useradd --create-home --shell /bin/sh builder2' \
+    --customize-hook='[ -e "$1"/dev/fuse ] || mknod -m 666 "$1"/dev/fuse c 10 229' \
+    --customize-hook="cp -a '$work/build' \"\$1\"/build" \
+    --customize-hook="chroot \"\$1\" sh -c 'cd /build/lunivar-$version && DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends -P nocheck ./ >/dev/null'" \
+    "${cache[@]}" \
+    --customize-hook='chroot "$1" sh /build/reprotest.sh' \
+    --customize-hook="sync-out /build/out '$out'" \
+    bookworm /dev/null "${mirrors[@]}"
+
+status=$(cat "$out/status")
+tail -3 "$out/reprotest.log"
+[[ $status == 0 ]] || { echo "reprotest: the builds differ (status $status), see $out" >&2; exit 1; }
