@@ -25,6 +25,13 @@ dsc=$packages/lunivar_${version}.dsc
 [[ -f $deb && -f $dsc ]] || { echo "$0: no $deb or $dsc: build-package.sh first" >&2; exit 1; }
 rm -rf "$out"
 mkdir -p "$out"
+# The tests come from the source package, unpacked here and handed over as the tree the
+# package was built from (debian/files marks it built): given the .dsc or an unbuilt tree,
+# autopkgtest would install dpkg-dev in the testbed to unpack or build it there.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+dpkg-source --no-check -x "$dsc" "$work/source" >/dev/null
+touch "$work/source/debian/files"
 
 # autopkgtest's status: 0 all passed, 2 some skipped, 4 a test failed, others its own
 # trouble (see autopkgtest(1)). Kept in a file: a hook's failure would end mmdebstrap.
@@ -32,7 +39,7 @@ mmdebstrap --quiet --mode=root --variant=apt --format=null \
     "${cache[@]}" \
     --customize-hook='chroot "$1" useradd --create-home --shell /bin/sh tester' \
     --customize-hook="status=0; autopkgtest --user=tester --output-dir='$out/run' \
-        '$deb' '$dsc' -- chroot \"\$1\" >'$out/log' 2>&1 || status=\$?; echo \$status >'$out/status'" \
+        '$deb' '$work/source' -- chroot \"\$1\" >'$out/log' 2>&1 || status=\$?; echo \$status >'$out/status'" \
     bookworm /dev/null "${mirrors[@]}"
 
 status=$(cat "$out/status")

@@ -35,7 +35,8 @@ if [[ -n $control ]]; then
     cp "$control"/lunivar_*_amd64.deb "$work/build/control/"
     control_option="--control-build /build/control"
 fi
-# Run in the chroot. The user_group variation builds as builder2.
+# Run in the chroot, as root: the user_group variation builds as builder2 (through sudo),
+# domain_host in namespaces of its own, fileordering on disorderfs (FUSE).
 cat >"$work/build/reprotest.sh" <<END
 set -u
 cd /build
@@ -50,13 +51,13 @@ echo \$status >/build/out/status
 END
 
 mmdebstrap --quiet --mode=root --variant=buildd --format=null \
-    --include=reprotest,faketime,disorderfs,fuse3,diffoscope-minimal,locales-all \
+    --include=reprotest,faketime,disorderfs,fuse3,sudo,diffoscope-minimal,locales-all \
     --customize-hook='chroot "$1" useradd --create-home --shell /bin/sh builder2' \
     --customize-hook='[ -e "$1"/dev/fuse ] || mknod -m 666 "$1"/dev/fuse c 10 229' \
     --customize-hook="cp -a '$work/build' \"\$1\"/build" \
     --customize-hook="chroot \"\$1\" sh -c 'cd /build/lunivar-$version && DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends -P nocheck ./ >/dev/null'" \
     "${cache[@]}" \
-    --customize-hook='chroot "$1" sh /build/reprotest.sh' \
+    --customize-hook='chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 sh /build/reprotest.sh' \
     --customize-hook="sync-out /build/out '$out'" \
     bookworm /dev/null "${mirrors[@]}"
 
