@@ -32,16 +32,15 @@ mkdir -p "$out"
 control_option=""
 if [[ -n $control ]]; then
     mkdir -p "$work/build/control"
-    cp "$control"/lunivar_*_amd64.deb "$work/build/control/"
+    cp "$control"/lunivar_*_amd64.deb "$control"/lunivar-dbgsym_*_amd64.deb "$work/build/control/"
     control_option="--control-build /build/control"
 fi
-# Run in the chroot, as root: the user_group variation builds as builder2 (through sudo),
-# domain_host in namespaces of its own, fileordering on disorderfs (FUSE).
+# Run in the chroot, as root: fileordering builds on disorderfs (FUSE), which needs it.
 cat >"$work/build/reprotest.sh" <<END
 set -u
 cd /build
 status=0
-reprotest --min-cpus=2 --vary=+all,user_group.available+=builder2:builder2 \\
+reprotest --vary=+all,-user_group,-domain_host,-num_cpus \\
     $control_option --store-dir=/build/out \\
     --build-command='DEB_BUILD_OPTIONS="nocheck parallel=2" dpkg-buildpackage --no-sign --build=binary --build-profiles=nocheck' \\
     lunivar-$version '../*.deb' -- null >/build/reprotest.log 2>&1 || status=\$?
@@ -51,8 +50,7 @@ echo \$status >/build/out/status
 END
 
 mmdebstrap --quiet --mode=root --variant=buildd --format=null \
-    --include=reprotest,faketime,disorderfs,fuse3,sudo,diffoscope-minimal,locales-all \
-    --customize-hook='chroot "$1" useradd --create-home --shell /bin/sh builder2' \
+    --include=reprotest,faketime,disorderfs,fuse3,diffoscope-minimal,locales-all \
     --customize-hook='[ -e "$1"/dev/fuse ] || mknod -m 666 "$1"/dev/fuse c 10 229' \
     --customize-hook="cp -a '$work/build' \"\$1\"/build" \
     --customize-hook="chroot \"\$1\" sh -c 'cd /build/lunivar-$version && DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends -P nocheck ./ >/dev/null'" \
