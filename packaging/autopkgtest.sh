@@ -43,5 +43,5 @@ mmdebstrap --quiet --mode=root --variant=apt --format=null \
     bookworm /dev/null "${mirrors[@]}"
 
 status=$(cat "$out/status")
-sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$out/log"
+cat "$out/run/summary" 2>/dev/null || tail -20 "$out/log"
 [[ $status == 0 ]] || { echo "autopkgtest: status $status, see $out/log" >&2; exit 1; }
