@@ -9,7 +9,16 @@
 # time. With <control folder> (a folder holding lunivar_*.deb, such as build-package.sh's
 # output, tests included) that package is the first build and reprotest builds once.
 #
-# VARIATIONS
+# The variations: all that reprotest 0.7.23 has on Debian 12 (build path, time, locales,
+# time zone, umask, file ordering, home, environment, exec path, kernel, address space
+# layout) but three:
+#   - user_group and domain_host: reprotest runs them through "sudo -h localhost", which
+#     Debian 12's sudo refuses ("a remote host may only be specified when listing
+#     privileges"); domain_host without sudo needs a user namespace, which the kernel does
+#     not give a process in a chroot. With a control folder from build-package.sh the user
+#     differs all the same: that build ran as the user builder, this one as root.
+#   - num_cpus: both builds run two jobs (DEB_BUILD_OPTIONS parallel=2) whatever the CPUs;
+#     one CPU would double the second build's time on CI's two cores.
 # Usage: packaging/reprotest.sh [out] [control folder]   (default build/debian/reprotest)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +42,9 @@ control_option=""
 if [[ -n $control ]]; then
     mkdir -p "$work/build/control"
     cp "$control"/lunivar_*_amd64.deb "$control"/lunivar-dbgsym_*_amd64.deb "$work/build/control/"
+    # reprotest keeps an empty source-root beside each build's packages and compares it too.
+    mkdir "$work/build/control/source-root"
+    touch -d @0 "$work/build/control/source-root"
     control_option="--control-build /build/control"
 fi
 # Run in the chroot, as root: fileordering builds on disorderfs (FUSE), which needs it.
