@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Lunivar developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, running and testing need, only when something is missing.
-# Usage: scripts/setup.sh [run|test|fuzz]
+# Usage: scripts/setup.sh [run|test|fuzz|package]
 set -euo pipefail
 
 # help2man: every build configures the manual page, made from the program's --help.
@@ -13,15 +13,19 @@ run_only=(xvfb xauth x11vnc iproute2 qt6-wayland)
 test_only=(libgtest-dev libgmock-dev libbenchmark-dev clang-format libpng-dev zlib1g-dev
            locales xvfb xauth x11vnc iproute2 x11-apps x11-utils xdotool python3 imagemagick
            desktop-file-utils appstream dpkg-dev file libjpeg-turbo-progs
-           reuse lintian man-db weston qt6-wayland valgrind)
+           reuse lintian man-db weston qt6-wayland valgrind debhelper)
 # dpkg-dev: apt-get source unpacks the source of the libjpeg-turbo the fuzzer is built with.
 fuzz_only=(clang libclang-rt-14-dev python3 dpkg-dev)
+# The package built, tested after install and built again in clean chroots (packaging/*.sh):
+# the chroots come from the archive, so the build dependencies stay off this machine.
+package_only=(mmdebstrap autopkgtest reprotest lintian dpkg-dev git)
 
 case "${1:-test}" in
     run) wanted=("${common[@]}" "${run_only[@]}") ;;
     test) wanted=("${common[@]}" "${test_only[@]}") ;;
     fuzz) wanted=("${common[@]}" "${fuzz_only[@]}") ;;
-    *) echo "usage: $0 [run|test|fuzz]" >&2; exit 2 ;;
+    package) wanted=("${package_only[@]}") ;;
+    *) echo "usage: $0 [run|test|fuzz|package]" >&2; exit 2 ;;
 esac
 
 missing=()

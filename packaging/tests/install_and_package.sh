@@ -2,13 +2,14 @@
 # SPDX-FileCopyrightText: 2026 The Lunivar developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs into a scratch prefix and checks the launcher, the AppStream entry, the icons and
-# the manual page with the validators; builds the Debian package, checks its dependencies and
-# has lintian check the rest; then starts the packaged program from its launcher's working
-# directory under Xvfb.
+# the manual page with the validators; takes or builds the Debian package, checks its
+# dependencies and has lintian check the rest; then starts the packaged program from its
+# launcher's working directory under Xvfb.
 #
 # With LUNIVAR_TEST_INSTALL_DEB=1 (CI, on a machine of its own) the package is really
 # installed with apt-get and removed again; otherwise apt-get only simulates the install
-# and the package is unpacked into a scratch root.
+# and the package is unpacked into a scratch root. LUNIVAR_TEST_DEB_DIR names a folder that
+# holds the package to test; otherwise it is built here.
 # Usage: install_and_package.sh <build folder> <source folder> <window title>
 set -euo pipefail
 build=$1
@@ -16,6 +17,7 @@ source=$2
 title=$3
 e2e=$source/ui/tests/e2e/window_under_xvfb.sh
 scratch=$(mktemp -d)
+chmod go+rx "$scratch" # lintian reads the package as nobody when we are root
 installed=""
 cleanup() {
     if [[ -n "$installed" ]]; then
@@ -58,22 +60,40 @@ whatis=$(lexgrog "$manual") || fail "lexgrog finds no NAME section"
     || fail "manual page's NAME: $whatis"
 echo "installed into $prefix: validators pass"
 
-# 2. The Debian package, dependencies computed from the binary.
-(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >/dev/null)
-deb=$(ls "$scratch"/deb/lunivar_*.deb)
+# 2. The Debian package as debian/ builds it: the one from LUNIVAR_TEST_DEB_DIR (CI hands
+# over packaging/build-package.sh's, built in a clean chroot), otherwise one built here by
+# dpkg-buildpackage from a copy of the tree, without its tests (they are this suite).
+if [[ -n ${LUNIVAR_TEST_DEB_DIR:-} ]]; then
+    debs=("$LUNIVAR_TEST_DEB_DIR"/lunivar_*_amd64.deb)
+else
+    source "$source/packaging/chroot.sh"
+    version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+    source_tree "$scratch/src/lunivar-$version"
+    (cd "$scratch/src/lunivar-$version" &&
+        DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage --build=binary \
+            --no-sign --build-profiles=nocheck >"$scratch/build.log" 2>&1) \
+        || { tail -40 "$scratch/build.log"; fail "dpkg-buildpackage"; }
+    debs=("$scratch"/src/lunivar_*_amd64.deb)
+fi
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "not one lunivar package: ${debs[*]}"
+deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *libqt6widgets6* && $depends == *libjpeg62-turbo* && $depends == *libicu* ]] \
     || fail "the package's dependencies lack Qt, libjpeg or ICU"
 [[ $(dpkg-deb -f "$deb" Recommends) == qt6-wayland ]] || fail "the package does not recommend qt6-wayland"
-# The changelog's latest entry is this version (lintian does not compare them).
+# The changelog's latest entry is this version, and the copyright file is debian/'s.
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lunivar/changelog.gz | gzip -d \
     >"$scratch/changelog"
 logged=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
 [[ $logged == $(dpkg-deb -f "$deb" Version) ]] || fail "the changelog's latest version is $logged"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lunivar/copyright |
+    cmp -s - "$source/debian/copyright" || fail "the package's copyright file is not debian/copyright"
 # Debian's own checks, the pedantic and informational ones too: any tag fails. A tag that
 # does not apply is overridden in the package, with a comment that says why.
-tags=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb") \
+lint=(lintian)
+[[ $(id -u) == 0 ]] && lint=(runuser -u nobody -- lintian) # it warns when run as root
+tags=$("${lint[@]}" --pedantic --display-info --fail-on error,warning,info,pedantic "$deb") \
     || fail "lintian: $tags"
 [[ -z $tags ]] || fail "lintian: $tags"
 
