@@ -26,7 +26,7 @@ fi
 scripts/setup.sh fuzz
 work=$PWD/build/fuzz
 # The same instrumentation as lunivar_target_defaults gives our targets with LUNIVAR_FUZZ.
-fuzz/build-libjpeg.sh "$work" "$(cat scripts/sanitizer-flags) -fsanitize=fuzzer-no-link -g -O1"
+fuzz/build-libjpeg.sh "$work" "$(grep -v '^#' scripts/sanitizer-flags) -fsanitize=fuzzer-no-link -g -O1"
 cmake -S . -B "$work/cmake" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNIVAR_FUZZ=ON -DBUILD_TESTING=OFF \
     -DLUNIVAR_BENCHMARKS=OFF -DJPEG_INCLUDE_DIR="$work/libjpeg/include" \
