@@ -34,7 +34,8 @@ public:
     // Writes all the text; false when this or an earlier write failed.
     bool flush();
     // Writes the text, then `texts` as they stand, with no copy, in one system call where
-    // it can.
+    // it can. (Copying the batch's answers into the text first: 0.224 s against 0.193 s
+    // for a million moments.)
     void write(std::span<const std::string_view> texts);
     int failure() const { return failure_; }
 

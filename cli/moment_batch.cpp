@@ -169,8 +169,11 @@ struct Piece {
 // more pieces to the other, so neither waits long for the other. The second thread is
 // kept from read to read. Each thread, waiting for the other, spins a moment before it
 // sleeps, since waking a sleeping thread can cost more than a piece.
+// Measured on a million moments (`--print --utc - --json`, whole process, median wall time
+// of 7 runs, each against this code in turn): on one thread 0.338 s against 0.196 s.
 class TwoThreads {
 public:
+    // 2 pieces (halves): 0.211 s against 0.196 s; 16 pieces: 0.202 s against 0.197 s.
     static constexpr std::size_t kPieces = 64;
 
     explicit TwoThreads(const Answerer& answerer)
@@ -226,7 +229,8 @@ private:
     static constexpr std::uint64_t kRoundStep = kIndexMask + 1;
     static_assert(kPieces <= kIndexMask);
     // How long a thread looks for what it waits for before it sleeps: longer than a read
-    // and a write of the answers take, and than the other thread's last piece.
+    // and a write of the answers take, and than the other thread's last piece. (Sleeping at
+    // once: 0.211 s against 0.202 s for a million moments.)
     static constexpr std::chrono::microseconds kSpinFor{500};
 
     // Waits until `ready` holds for the value of `atomic`, and gives that value.
