@@ -46,10 +46,11 @@ char* FastShortest(char* at, double value) noexcept {
         const int k = dropped + 1;
         const std::uint64_t unit = kPowersOfTen[k] << shift;
         std::uint64_t below = ((x - xk * kPowersOfTen[k]) << shift) + r;
-        // A tie between two texts lies half of 10^k from both, far more than half the gap:
-        // it fails either way.
+        // A tie between two texts lies half of 10^k from both. With one decimal dropped in
+        // [2^23, 2^24) that is within half the gap, so both read back: the even one is
+        // taken, as to_chars takes it (16253056.018554688 for 0x1.f00100098p+23).
         std::uint64_t n = xk;
-        if (2 * below > unit) {
+        if (2 * below > unit || (2 * below == unit && (xk & 1) != 0)) {
             ++n;
             below = unit - below;
         }

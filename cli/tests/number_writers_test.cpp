@@ -26,8 +26,9 @@ TEST(WriteShortest, WritesWhatToCharsWrites) {
     std::uniform_real_distribution<double> julianDates(1757584.5, 5373484.5);
     std::uniform_int_distribution<std::int64_t> days(1757584, 5373484), milliseconds(0, 86399999);
     std::uniform_real_distribution<double> exponents(-30.0, 30.0);
-    std::vector<double> values = {0x1p20, 0x1p22,  0x1p24, 2451545.0, 2451545.5,
-                                  0.0,    -0x1p22, 1e7,    1e300,     -2451545.25};
+    // 0x1.f00100098p+23 ends in a tie between two 17-digit texts that both read back.
+    std::vector<double> values = {0x1p20,  0x1p22, 0x1p24, 2451545.0,   2451545.5,        0.0,
+                                  -0x1p22, 1e7,    1e300,  -2451545.25, 0x1.f00100098p+23};
     for (const double edge : {0x1p20, 0x1p21, 0x1p22, 0x1p23, 0x1p24, 1e7, 2451545.0, 5373484.0})
         for (const double toward : {0.0, 1e30})
             for (double v = edge, i = 0; i < 4; ++i)
