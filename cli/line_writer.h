@@ -8,7 +8,6 @@
 #include "calendar/decimal_digits.h"
 #include "cli/shortest_number.h"
 
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>

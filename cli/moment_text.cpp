@@ -43,6 +43,30 @@ private:
     bool bad_ = false;
 };
 
+// A text as a message quotes it: in double quotes, invalid UTF-8 replaced, control
+// characters written as escapes (so that a message stays on one line and a row keeps its
+// columns), and cut short after 40 characters.
+std::string QuotedForMessage(std::string_view text) {
+    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString shown;
+    for (qsizetype i = 0; i < decoded.size() && i < kMaxQuoted; ++i) {
+        const char16_t c = decoded[i].unicode();
+        if (c == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (c == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (c == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (c < 0x20 || c == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(static_cast<int>(c), 2, 16, QLatin1Char('0'));
+        else
+            shown += decoded[i];
+    }
+    if (decoded.size() > kMaxQuoted)
+        shown += QStringLiteral("...");
+    return '"' + shown.toStdString() + '"';
+}
+
 [[noreturn]] void ThrowNotAMoment(std::string_view text) {
     throw EMomentText(QuotedForMessage(text) + " is not a date and time of the form " +
                       std::string(kMomentForm));
@@ -75,27 +99,6 @@ model::Moment ParseMomentText(std::string_view text) {
     // The milliseconds have three digits: every field is now checked.
     return model::MomentOfValidFields({field(year), field(month), field(day), field(hour),
                                        field(minute), field(second), field(millisecond)});
-}
-
-std::string QuotedForMessage(std::string_view text) {
-    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    QString shown;
-    for (qsizetype i = 0; i < decoded.size() && i < kMaxQuoted; ++i) {
-        const char16_t c = decoded[i].unicode();
-        if (c == u'\n')
-            shown += QStringLiteral("\\n");
-        else if (c == u'\r')
-            shown += QStringLiteral("\\r");
-        else if (c == u'\t')
-            shown += QStringLiteral("\\t");
-        else if (c < 0x20 || c == 0x7f)
-            shown += QStringLiteral("\\x%1").arg(static_cast<int>(c), 2, 16, QLatin1Char('0'));
-        else
-            shown += decoded[i];
-    }
-    if (decoded.size() > kMaxQuoted)
-        shown += QStringLiteral("...");
-    return '"' + shown.toStdString() + '"';
 }
 
 } // namespace lunivar::cli

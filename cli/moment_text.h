@@ -22,9 +22,4 @@ public:
 // for any other text or a date or time that does not exist.
 model::Moment ParseMomentText(std::string_view text);
 
-// A text as a message quotes it: in double quotes, invalid UTF-8 replaced, control
-// characters written as escapes (so that a message stays on one line and a row keeps its
-// columns), and cut short after 40 characters.
-std::string QuotedForMessage(std::string_view text);
-
 } // namespace lunivar::cli
