@@ -69,9 +69,9 @@ void AddLine(Expected& e, const StartUp& startUp, const std::string& line, std::
     e.Err += "lunivar: line " + std::to_string(number) + ": " + message + "\n";
 }
 
-// About five reads of lines: most good, CRLF now and then, bad and beyond-range lines
-// scattered and on every line that crosses a read's end or a 4 KiB step (where the reads'
-// pieces are cut); the last line has no LF, and its CR is dropped as any other's.
+// About five reads of lines: CRLF now and then; bad and beyond-range lines on every third
+// line and on every line that crosses a read's end or a 4 KiB step; the last line has no
+// LF, and its CR is dropped as any other's.
 Expected MakeInput(const StartUp& startUp) {
     Expected e;
     std::uint64_t number = 0;
@@ -86,7 +86,9 @@ Expected MakeInput(const StartUp& startUp) {
         const std::size_t start = e.Input.size();
         const bool crossesRead = start / kRead != (start + 25) / kRead;
         const bool crossesStep = start / 4096 != (start + 25) / 4096;
-        if (crossesRead || crossesStep || i % 97 == 0) {
+        // Every third line too: the pieces are cut after the first LF past each 64th of a
+        // read's whole lines, so about a third of the lines just after a cut are not moments.
+        if (crossesRead || crossesStep || i % 3 == 0) {
             switch (kind++ % 4) {
             case 0:
                 line = "not a moment";
