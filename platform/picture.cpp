@@ -172,7 +172,7 @@ public:
     KeptMemory& operator=(const KeptMemory&) = delete;
     ~KeptMemory() {
         for (int i = 0; i < count_; ++i)
-            ::munmap(chunks_[i].base, chunks_[i].size);
+            Unmap(chunks_[i]);
     }
 
     // A block of `size` bytes, aligned for libjpeg, valid until release(); nullptr when no
@@ -206,7 +206,7 @@ public:
             kept += chunks_[keep].size;
         for (int i = 0; i < count_; ++i) {
             if (i >= keep) {
-                ::munmap(chunks_[i].base, chunks_[i].size);
+                Unmap(chunks_[i]);
                 continue;
             }
             Poison(chunks_[i].base, chunks_[i].used);
@@ -225,6 +225,12 @@ private:
     static_assert(JpegPicture::kMaxDecodeMemory / kChunkGranule < kMaxChunks / 2);
 
     static std::size_t RoundUp(std::size_t n, std::size_t m) { return (n + m - 1) / m * m; }
+    // The sanitizer's shadow outlives the mapping: left poisoned, it would fault whoever maps
+    // these addresses next (Qt and the X libraries do).
+    static void Unmap(const Chunk& chunk) {
+        Unpoison(chunk.base, chunk.size);
+        ::munmap(chunk.base, chunk.size);
+    }
     static void* take(Chunk& chunk, std::size_t size, std::size_t wanted) {
         unsigned char* at = chunk.base + chunk.used;
         chunk.used += wanted;
