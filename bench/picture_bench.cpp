@@ -282,6 +282,8 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
         {"ones_blocks_huffman", samples::UniformBlocks({65496, 104}, Entropy::Huffman, 1)});
     cases.push_back(
         {"ones_blocks_arithmetic", samples::UniformBlocks({65496, 104}, Entropy::Arithmetic, 1)});
+    cases.push_back({"last_coefficient_blocks_arithmetic",
+                     samples::LastCoefficientBlocks({65496, 104}, Entropy::Arithmetic)});
     // The same, as many blocks as the budget lets through.
     cases.push_back({"maximal_blocks_huffman_at_budget",
                      samples::MaximalBlocks({1720, 104}, Entropy::Huffman)});

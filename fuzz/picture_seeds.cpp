@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
         {"maximal-blocks-huffman", samples::MaximalBlocks({64, 64}, Entropy::Huffman)},
         {"maximal-blocks-long-codes", samples::MaximalBlocks({64, 64}, Entropy::LongHuffmanCodes)},
         {"maximal-blocks-arithmetic", samples::MaximalBlocks({128, 104}, Entropy::Arithmetic)},
+        {"last-coefficient-blocks-arithmetic",
+         samples::LastCoefficientBlocks({128, 104}, Entropy::Arithmetic)},
         {"noise-arithmetic-progressive",
          samples::EncodeScans(samples::Noise({32, 32}), samples::Colour::Grey, refinement, 100,
                               Entropy::Arithmetic)},

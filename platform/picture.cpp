@@ -28,6 +28,9 @@
 
 #include <jerror.h>
 #include <jpeglib.h>
+// The entropy decoder's interface, which Debian's libjpeg-turbo installs with the public
+// headers: the loader counts each MCU as it is decoded.
+#include <jpegint.h>
 
 namespace lunivar::platform {
 
@@ -293,14 +296,18 @@ struct MemoryHooks {
 // --- the count ----------------------------------------------------------------------------
 
 // The decoder's work, kept within JpegPicture::kMaxDecodeWork. The loader drives the input
-// itself, one step at a time (one iMCU row of one scan, or the markers up to the next scan),
-// and charges each step after it from the blocks it decoded and the bytes it read; before
-// it, the most the step can cost is checked. The source hands out the file a chunk at a
-// time, so that no step can read past that bound either.
+// itself, one step at a time (one iMCU row of one scan, or the markers up to the next scan).
+// Each MCU is charged as soon as libjpeg has decoded it, from its blocks and the bytes read
+// for it, and the markers after their step; before either, the most it can cost is checked.
+// The source hands out the file a chunk at a time, so that nothing can read past that bound
+// either. An MCU at a time, a row of 16,000 pixels of arithmetic coding, which could cost
+// 120 ms at worst, is stopped within 0.2 ms of the budget instead of refused unread.
+struct McuCounter;
+
 struct WorkMonitor {
     jpeg_progress_mgr pub; // first, as above
     ErrorManager* manager;
-    MemoryHooks* hooks;
+    McuCounter* mcus;
     long long work;
     long long stepBound; // the most the step under way can cost, bytes apart
     long long byteBound; // the most a byte read in that step can cost
@@ -318,15 +325,6 @@ struct ChunkSource {
     unsigned long skipped;   // of those, bytes skipped unread
     unsigned long padding;   // end-of-image markers given past the end of the file
     WorkMonitor* monitor;
-};
-
-// Everything libjpeg touches in one load, in storage the caller owns.
-struct DecodeJob {
-    jpeg_decompress_struct cinfo;
-    ErrorManager manager;
-    WorkMonitor monitor;
-    ChunkSource source;
-    MemoryHooks hooks;
 };
 
 MemoryHooks& HooksOf(j_common_ptr cinfo) {
@@ -659,73 +657,46 @@ std::pair<int, int> NonzeroInBand(const JCOEF* block, const Band& band) {
     return {nonzero, lastRank};
 }
 
-// Counts the blocks of iMCU rows [first, last) of the scan being read, as they are in the
-// buffer.
-BlockCounts CountBlocks(const jpeg_decompress_struct& cinfo, const MemoryHooks& hooks,
-                        JDIMENSION first, JDIMENSION last) {
-    BlockCounts counts;
-    const ScanParameters scan = ParametersOf(cinfo);
-    const int ss = std::max(scan.ss, 1);
-    const int se = scan.se;
-    const bool firstScan = scan.ah == 0;
-    const bool arithmetic = cinfo.arith_code != 0;
-    const Band band = BandOf(ss, se);
-    for (int c = 0; c < cinfo.comps_in_scan; ++c) {
-        const jpeg_component_info& component = *cinfo.cur_comp_info[c];
-        if (component.component_index >= hooks.arrayCount)
-            continue;
-        const BlockArray& array = hooks.arrays[component.component_index];
-        const bool interleaved = cinfo.comps_in_scan > 1;
-        const auto v = static_cast<JDIMENSION>(component.v_samp_factor);
-        const JDIMENSION columns =
-            std::min(interleaved ? cinfo.MCUs_per_row * static_cast<JDIMENSION>(component.MCU_width)
-                                 : component.width_in_blocks,
-                     array.blocksPerRow);
-        const JDIMENSION rowEnd =
-            std::min(last * v, interleaved ? array.rows : component.height_in_blocks);
-        for (JDIMENSION row = first * v; row < rowEnd; ++row) {
-            const JBLOCKROW blocks = BlockRow(array, row);
-            int previousDc = 0;
-            counts.blocks += columns;
-            for (JDIMENSION column = 0; column < columns; ++column) {
-                const JCOEF* block = blocks[column];
-                if (scan.ss == 0 && firstScan && arithmetic) {
-                    const int dc = block[0] >> scan.al;
-                    counts.bits += BitLength(static_cast<unsigned>(std::abs(dc - previousDc)));
-                    previousDc = dc;
-                }
-                if (se == 0)
-                    continue;
-                if (!arithmetic) {
-                    counts.coefficients += NonzeroInBand<false>(block, band).first;
-                    counts.positions += firstScan ? 0 : se - ss + 1;
-                    continue;
-                }
-                const auto [nonzero, lastNonzero] = NonzeroInBand<true>(block, band);
-                counts.coefficients += nonzero;
-                counts.positions += nonzero > 0 ? lastNonzero - ss + 1 : 0;
-                if (firstScan && nonzero > 0)
-                    for (int k = ss; k <= lastNonzero; ++k)
-                        counts.bits +=
-                            BitLength(static_cast<unsigned>(
-                                          std::abs(block[kZigzag[static_cast<std::size_t>(k)]])) >>
-                                      scan.al);
-            }
-        }
-    }
-    return counts;
-}
+// What the scan under way needs to count a block, set when the scan starts.
+struct McuCounter {
+    boolean (*decode)(j_decompress_ptr, JBLOCKROW*); // libjpeg's own, for this scan
+    void (*startPass)(j_decompress_ptr);
+    ScanParameters scan;
+    Band band;
+    long long mcuBound;     // the most one MCU can cost
+    JDIMENSION mcusDecoded; // in this scan
+    // A DC value is coded as the difference from the one before; the count takes the
+    // difference along each block row of each component, as the rows lie in the picture.
+    int previousDc[MAX_COMPS_IN_SCAN][MAX_SAMP_FACTOR];
+};
 
-// The blocks of iMCU row `row` of the scan being read: one MCU row when the scan interleaves
-// components; v_samp_factor block rows of its one component when not, fewer at the bottom.
-long long BlocksInRow(const jpeg_decompress_struct& cinfo, JDIMENSION row) {
-    long long mcuRows = 1;
-    if (cinfo.comps_in_scan == 1) {
-        const jpeg_component_info& component = *cinfo.cur_comp_info[0];
-        mcuRows =
-            row + 1 < cinfo.total_iMCU_rows ? component.v_samp_factor : component.last_row_height;
+// Counts one block as the scan under way left it.
+void CountBlock(const McuCounter& mcus, bool arithmetic, const JCOEF* block, int& previousDc,
+                BlockCounts& counts) {
+    const ScanParameters& scan = mcus.scan;
+    const bool firstScan = scan.ah == 0;
+    counts.blocks += 1;
+    if (scan.ss == 0 && firstScan && arithmetic) {
+        const int dc = block[0] >> scan.al;
+        counts.bits += BitLength(static_cast<unsigned>(std::abs(dc - previousDc)));
+        previousDc = dc;
     }
-    return static_cast<long long>(cinfo.MCUs_per_row) * cinfo.blocks_in_MCU * mcuRows;
+    if (scan.se == 0)
+        return;
+    const int ss = std::max(scan.ss, 1);
+    if (!arithmetic) {
+        counts.coefficients += NonzeroInBand<false>(block, mcus.band).first;
+        counts.positions += firstScan ? 0 : scan.se - ss + 1;
+        return;
+    }
+    const auto [nonzero, lastNonzero] = NonzeroInBand<true>(block, mcus.band);
+    counts.coefficients += nonzero;
+    counts.positions += nonzero > 0 ? lastNonzero - ss + 1 : 0;
+    if (firstScan && nonzero > 0)
+        for (int k = ss; k <= lastNonzero; ++k)
+            counts.bits += BitLength(
+                static_cast<unsigned>(std::abs(block[kZigzag[static_cast<std::size_t>(k)]])) >>
+                scan.al);
 }
 
 // The work of what a scan's step decoded.
@@ -774,33 +745,91 @@ long long BoundOfByte(const jpeg_decompress_struct& cinfo) {
     return kHuffmanByteWork + 8 * kHuffmanRefineCoefficientWork;
 }
 
-// Charges what input did since the last charge: the rows it finished, the bytes it read and
-// the scan it started. A step either decodes a row or reads up to the next scan, and a scan
-// is only left once its last row is done, so rows are counted while their scan's layout is
-// still the current one.
+// Charges one MCU as soon as libjpeg has decoded it, from its blocks as they now are and the
+// bytes read for them. The MCUs of a scan come row by row, left to right.
+boolean CountedDecodeMcu(j_decompress_ptr cinfo, JBLOCKROW* blocks) {
+    WorkMonitor& monitor = *HooksOf(reinterpret_cast<j_common_ptr>(cinfo)).monitor;
+    McuCounter& mcus = *monitor.mcus;
+    if (!mcus.decode(cinfo, blocks))
+        return FALSE;
+    if (blocks == nullptr) // a skip, which the loader never asks for
+        return TRUE;
+    const JDIMENSION column = mcus.mcusDecoded % cinfo->MCUs_per_row;
+    ++mcus.mcusDecoded;
+    const bool arithmetic = cinfo->arith_code != 0;
+    BlockCounts counts;
+    int b = 0;
+    for (int c = 0; c < cinfo->comps_in_scan; ++c) {
+        const jpeg_component_info& component = *cinfo->cur_comp_info[c];
+        for (int y = 0; y < component.MCU_height; ++y) {
+            int& previousDc = mcus.previousDc[c][y];
+            if (column == 0)
+                previousDc = 0;
+            for (int x = 0; x < component.MCU_width; ++x)
+                CountBlock(mcus, arithmetic, blocks[b++][0], previousDc, counts);
+        }
+    }
+    const unsigned long read = BytesRead(*reinterpret_cast<const ChunkSource*>(cinfo->src));
+    monitor.work += WorkOfCounts(*cinfo, counts, static_cast<long long>(read - monitor.charged));
+    monitor.charged = read;
+    if (monitor.work > JpegPicture::kMaxDecodeWork)
+        StopWithCode(*monitor.manager, kWorkLimitCode);
+    return TRUE;
+}
+
+// Takes over the entropy decoder of the scan under way, once libjpeg has set it up.
+void CountScan(j_decompress_ptr cinfo, McuCounter& mcus) {
+    // Progressive and arithmetic decoders choose a decoder for each scan; a sequential
+    // Huffman one keeps the one it had, which is already ours.
+    if (cinfo->entropy->decode_mcu != CountedDecodeMcu) {
+        mcus.decode = cinfo->entropy->decode_mcu;
+        cinfo->entropy->decode_mcu = CountedDecodeMcu;
+    }
+    mcus.scan = ParametersOf(*cinfo);
+    mcus.band = BandOf(std::max(mcus.scan.ss, 1), mcus.scan.se);
+    mcus.mcusDecoded = 0;
+}
+
+void StartCountedScan(j_decompress_ptr cinfo) {
+    McuCounter& mcus = *HooksOf(reinterpret_cast<j_common_ptr>(cinfo)).monitor->mcus;
+    mcus.startPass(cinfo);
+    CountScan(cinfo, mcus);
+}
+
+// Counts every MCU from the scan under way on. False when this libjpeg has no entropy
+// decoder to watch.
+bool CountEveryMcu(j_decompress_ptr cinfo, McuCounter& mcus) {
+    if (cinfo->entropy == nullptr || cinfo->entropy->decode_mcu == nullptr ||
+        cinfo->entropy->start_pass == nullptr)
+        return false;
+    mcus.startPass = cinfo->entropy->start_pass;
+    cinfo->entropy->start_pass = StartCountedScan;
+    CountScan(cinfo, mcus);
+    return true;
+}
+
+// Charges what input did since the last charge besides its MCUs: the bytes it read and the
+// scan it started.
 void ChargeSteps(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor,
                  const ChunkSource& source) {
     const unsigned long read = BytesRead(source);
     const auto bytes = static_cast<long long>(read - monitor.charged);
     monitor.charged = read;
-    if (cinfo.input_scan_number != monitor.scan) {
+    if (cinfo.input_scan_number != monitor.scan)
         monitor.work += kScanWork + bytes * kMarkerByteWork;
-    } else if (cinfo.input_iMCU_row > monitor.row) {
-        const BlockCounts counts =
-            CountBlocks(cinfo, *monitor.hooks, monitor.row, cinfo.input_iMCU_row);
-        monitor.work += WorkOfCounts(cinfo, counts, bytes);
-    } else {
+    else if (cinfo.input_iMCU_row > monitor.row)
+        monitor.work += WorkOfCounts(cinfo, BlockCounts{}, bytes);
+    else
         monitor.work += bytes * kMarkerByteWork;
-    }
     monitor.scan = cinfo.input_scan_number;
     monitor.row = cinfo.input_iMCU_row;
 }
 
-// Sets the bound of the next input step: a row of the scan under way, or the markers up to
-// the next scan.
+// Sets the bound of what input may do before the next charge: an MCU of the scan under way,
+// or the markers up to the next scan.
 void BoundNextStep(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor) {
     if (cinfo.input_scan_number > 0 && cinfo.input_iMCU_row < cinfo.total_iMCU_rows) {
-        monitor.stepBound = BoundOfBlocks(cinfo, BlocksInRow(cinfo, cinfo.input_iMCU_row));
+        monitor.stepBound = BoundOfBlocks(cinfo, cinfo.blocks_in_MCU);
         monitor.byteBound = BoundOfByte(cinfo);
     } else {
         monitor.stepBound = kScanWork;
@@ -809,6 +838,16 @@ void BoundNextStep(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor) {
     if (monitor.work + monitor.stepBound > kStepLimit)
         StopWithCode(*monitor.manager, kWorkLimitCode);
 }
+
+// Everything libjpeg touches in one load, in storage the caller owns.
+struct DecodeJob {
+    jpeg_decompress_struct cinfo;
+    ErrorManager manager;
+    WorkMonitor monitor;
+    ChunkSource source;
+    MemoryHooks hooks;
+    McuCounter mcus;
+};
 
 // One step of input, bounded before and charged after. Gives libjpeg's answer.
 int ConsumeStep(DecodeJob& job) {
@@ -851,7 +890,7 @@ int ReadHeader(const unsigned char* data, unsigned long size, DecodeJob* job) no
         return job->manager.code;
     WorkMonitor& monitor = job->monitor;
     monitor.manager = &job->manager;
-    monitor.hooks = &job->hooks;
+    monitor.mcus = &job->mcus;
     monitor.stepBound = 0;
     monitor.byteBound = kMarkerByteWork;
     monitor.work = static_cast<long long>(size) / kFileBytesPerWork;
@@ -901,8 +940,8 @@ int DecodeRegion(DecodeJob* job, const DecodeTarget* target) noexcept {
         std::min<JDIMENSION>(static_cast<JDIMENSION>(target->height), cinfo->image_height);
     job->hooks.oneScan = oneScan;
     jpeg_start_decompress(cinfo);
-    if (job->hooks.arrayCount != cinfo->num_components)
-        return JERR_NOT_COMPILED; // no coefficient buffer to count from: not this libjpeg
+    if (job->hooks.arrayCount != cinfo->num_components || !CountEveryMcu(cinfo, job->mcus))
+        return JERR_NOT_COMPILED; // no coefficient buffer or decoder to count: not this libjpeg
     if (!oneScan)
         while (ConsumeStep(*job) != JPEG_REACHED_EOI) {
         }

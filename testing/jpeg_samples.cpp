@@ -206,7 +206,12 @@ QByteArray MaximalBlocks(QSize size, Entropy entropy) {
     return UniformBlocks(size, entropy, entropy == Entropy::Arithmetic ? 16383 : 1023);
 }
 
-QByteArray UniformBlocks(QSize size, Entropy entropy, int magnitude) {
+namespace {
+
+// A grey picture of the given size whose coefficient k (natural order) of the block at row,
+// column is value(row, column, k).
+template <typename Value>
+QByteArray GreyBlocks(QSize size, Entropy entropy, Value value) {
     MemoryCompressor compressor(size.width(), size.height());
     jpeg_compress_struct& cinfo = compressor.cinfo;
     cinfo.input_components = 1;
@@ -221,18 +226,32 @@ QByteArray UniformBlocks(QSize size, Entropy entropy, int magnitude) {
     jvirt_barray_ptr coefficients[1] = {(*cinfo.mem->request_virt_barray)(
         reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, TRUE, columns, rows, 1)};
     jpeg_write_coefficients(&cinfo, coefficients);
-    const auto largest = static_cast<JCOEF>(magnitude);
     for (JDIMENSION row = 0; row < rows; ++row) {
         JBLOCKARRAY line = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo),
                                                             coefficients[0], row, 1, TRUE);
         for (JDIMENSION column = 0; column < columns; ++column)
-            for (int k = 0; k < DCTSIZE2; ++k) {
-                // DC alternates between blocks so that every difference is large too.
-                const bool negative = k == 0 ? (row + column) % 2 != 0 : k % 2 != 0;
-                line[0][column][k] = static_cast<JCOEF>(negative ? -largest : largest);
-            }
+            for (int k = 0; k < DCTSIZE2; ++k)
+                line[0][column][k] = static_cast<JCOEF>(value(row, column, k));
     }
     return compressor.finish();
+}
+
+} // namespace
+
+QByteArray UniformBlocks(QSize size, Entropy entropy, int magnitude) {
+    return GreyBlocks(size, entropy, [magnitude](JDIMENSION row, JDIMENSION column, int k) {
+        // DC alternates between blocks so that every difference is large too.
+        const bool negative = k == 0 ? (row + column) % 2 != 0 : k % 2 != 0;
+        return negative ? -magnitude : magnitude;
+    });
+}
+
+QByteArray LastCoefficientBlocks(QSize size, Entropy entropy) {
+    return GreyBlocks(size, entropy, [](JDIMENSION row, JDIMENSION column, int k) {
+        if (k != DCTSIZE2 - 1)
+            return 0;
+        return (row + column) % 2 != 0 ? -1 : 1;
+    });
 }
 
 QImage Noise(QSize size, std::uint32_t seed) {

@@ -74,6 +74,10 @@ QByteArray MaximalBlocks(QSize size, Entropy entropy);
 // with codes fitted to the data is the most symbols Huffman coding packs into a byte.
 QByteArray UniformBlocks(QSize size, Entropy entropy, int magnitude);
 
+// A grey picture whose blocks hold only their last coefficient, 1 with signs alternating:
+// in every block the longest run of zeros a coefficient can follow.
+QByteArray LastCoefficientBlocks(QSize size, Entropy entropy);
+
 // The file with `count` copies of a segment inserted right before its first scan: a marker
 // (0xFE: a comment, 0xE1: APP1, ...) and `payload` bytes of zeros after its length.
 QByteArray WithSegments(const QByteArray& jpeg, unsigned char marker, int payload, int count);

@@ -376,6 +376,25 @@ TEST_F(PictureTest, ASequentialScanWithABandInItsHeaderCountsAsAnyOther) {
     }
 }
 
+// A sequential picture may code each component in a scan of its own, where a Huffman
+// decoder keeps one decoding routine for every scan (the fuzzer found the count calling
+// itself there): it draws as the one-scan file, and each extra scan costs about a scan start.
+TEST_F(PictureTest, ASequentialScanForEachComponentDrawsAsOneScanForAll) {
+    const QImage image = TwoColours(200, 120, Qt::red, Qt::blue);
+    for (const Entropy entropy : {Entropy::Huffman, Entropy::Arithmetic}) {
+        const QByteArray interleaved =
+            EncodeScans(image, Colour::Rgb, {Scan{{0, 1, 2}}}, 95, entropy);
+        const QByteArray separate =
+            EncodeScans(image, Colour::Rgb, {Scan{{0}}, Scan{{1}}, Scan{{2}}}, 95, entropy);
+        ASSERT_EQ(ScanCount(separate), 3);
+        const auto one = JpegPicture::LoadFromMemory(interleaved, kBox);
+        const auto three = JpegPicture::LoadFromMemory(separate, QSize(100, 100));
+        EXPECT_EQ(three->visiblePart(), one->visiblePart());
+        EXPECT_GT(three->decodeWork(), one->decodeWork());
+        EXPECT_LT(three->decodeWork(), 2 * one->decodeWork());
+    }
+}
+
 // Up to the budget a picture draws; past it, it is refused.
 TEST_F(PictureTest, ThePicturesAtTheWorkBudgetDrawAndOneScanMoreIsRefused) {
     // Refinement floods: the work grows by the same amount with every scan.
