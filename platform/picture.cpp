@@ -41,9 +41,10 @@ namespace {
 // makes the decoder do as it decodes it: the loader looks at every block right after
 // libjpeg has entropy-decoded it (the coefficients stay in a buffer of ours until the box
 // is drawn) and counts its coefficients, the positions the decoder went through and the
-// bits of the values, and charges each at its measured cost. Before a step starts, what its
-// blocks and bytes could cost at most must also fit under the budget plus kStepAllowance
-// (see JpegPicture::kMaxDecodeWork), so that no single step can run far past it.
+// bits of the values, and charges each at its measured cost. Before an MCU is decoded or
+// markers are read, what its blocks and bytes could cost at most must also fit under the
+// budget plus kStepAllowance (see JpegPicture::kMaxDecodeWork), so that nothing can run far
+// past it.
 //
 // The weights were fitted (a linear programme) to 1,415 legitimate pictures
 // (testing/make_pictures.sh) and 61 crafted ones (bench/picture_bench's cases and the
@@ -52,6 +53,11 @@ namespace {
 // crafted one's, then rounded up. Replayed (picture_bench --replay, a machine shared with
 // other work), the count is 1.01 to 1.26 times the median CPU time for nine in ten of the
 // generated pictures over 1 ms, and at least 1.17 times it for the crafted ones drawn.
+// The arithmetic weights were fitted again the same way to the 535 arithmetic-coded
+// generated pictures (smooth 16,000 x 200 strips among them) and 21 crafted ones, each timed
+// as the middle of three medians of 7 loads (this machine's timings wander by up to 1.8
+// times): the count at least 0.9 times every crafted one's time, so that one refused at the
+// budget takes about 18 ms at most; 0.83 to 1.28 times it for the generated ones.
 
 // Reading: the file into the kept buffer, marker segments read and skipped, a scan's start.
 constexpr long long kFileBytesPerWork = 4; // a byte copied from the page cache: 1/4 ns
@@ -77,18 +83,22 @@ constexpr long long kHuffmanCoefficientWork = 3;
 constexpr long long kHuffmanByteWork = 4;
 constexpr long long kHuffmanRefinePositionWork = 1;
 constexpr long long kHuffmanRefineCoefficientWork = 6;
-// Arithmetic coding, where every decision costs and well-predicted ones read next to
-// nothing, so that bytes bound nothing: a block passed; a DC value; a position of a first
-// scan's band up to its last nonzero coefficient (zero and end-of-band decisions); a nonzero
-// coefficient; a bit of a magnitude or of a DC difference (two decisions each); in a
-// refinement scan, a position up to the last nonzero coefficient and a nonzero coefficient.
-constexpr long long kArithBlockWork = 45;
-constexpr long long kArithDcWork = 10;
-constexpr long long kArithPositionWork = 57;
-constexpr long long kArithCoefficientWork = 5;
-constexpr long long kArithBitWork = 17;
-constexpr long long kArithRefinePositionWork = 13;
-constexpr long long kArithRefineCoefficientWork = 5;
+// Arithmetic coding, where every decision costs a few nanoseconds when the model predicts it
+// and several times that when it does not. Each byte of coded data carries about eight
+// unpredicted decisions; well-predicted ones read next to nothing, so that bytes bound
+// nothing. Per block passed (its DC value included); per zero coefficient of a first scan's
+// band before its last nonzero one (a zero decision, 3.6 ns in a flood of them); per nonzero
+// coefficient; per bit of a magnitude or of a DC difference; in a refinement scan, per
+// position up to the last nonzero coefficient and per nonzero coefficient; per byte.
+// Smooth content is mostly well-predicted zeros: a weight for every position alike, fitted
+// to noise, counted a smooth 16,000 x 200 strip at 2.6 times its time.
+constexpr long long kArithBlockWork = 38;
+constexpr long long kArithZeroWork = 4;
+constexpr long long kArithCoefficientWork = 13;
+constexpr long long kArithBitWork = 6;
+constexpr long long kArithRefinePositionWork = 10;
+constexpr long long kArithRefineCoefficientWork = 1;
+constexpr long long kArithByteWork = 66;
 // The most a step can cost before its data is seen: per block, all 64 coefficients at the
 // largest magnitude (15 bits); per byte of Huffman-coded data, four coefficients of a first
 // scan (each takes two bits at least) or eight correction bits of a refinement.
@@ -712,9 +722,9 @@ long long WorkOfCounts(const jpeg_decompress_struct& cinfo, const BlockCounts& c
         return base + counts.positions * kHuffmanRefinePositionWork +
                (counts.coefficients + dcBlocks) * kHuffmanRefineCoefficientWork;
     }
-    const long long base = counts.blocks * kArithBlockWork;
+    const long long base = counts.blocks * kArithBlockWork + bytes * kArithByteWork;
     if (firstScan)
-        return base + dcBlocks * kArithDcWork + counts.positions * kArithPositionWork +
+        return base + (counts.positions - counts.coefficients) * kArithZeroWork +
                counts.coefficients * kArithCoefficientWork + counts.bits * kArithBitWork;
     return base + (counts.positions + dcBlocks) * kArithRefinePositionWork +
            counts.coefficients * kArithRefineCoefficientWork;
@@ -739,7 +749,7 @@ long long BoundOfBlocks(const jpeg_decompress_struct& cinfo, long long blocks) {
 
 long long BoundOfByte(const jpeg_decompress_struct& cinfo) {
     if (cinfo.arith_code)
-        return kMarkerByteWork;
+        return kArithByteWork;
     if (ParametersOf(cinfo).ah == 0)
         return kHuffmanByteWork + 4 * kHuffmanCoefficientWork;
     return kHuffmanByteWork + 8 * kHuffmanRefineCoefficientWork;
