@@ -263,17 +263,21 @@ KeptMemory& DecoderMemory() {
 // A whole-picture coefficient buffer of one component, in memory of ours, so that the
 // loader can see every block libjpeg decodes. A file of one scan has its blocks decoded and
 // transformed an iMCU row at a time, each row read once: its buffer is a ring of
-// kRingIMCURows iMCU rows, each zeroed as a new row comes into it.
+// kRingIMCURows iMCU rows, each zeroed as a new row comes into it. A file of several scans
+// keeps the rows the box's output reads; every iMCU row below them is decoded into one
+// shared iMCU row, as nothing reads those rows back but the next scan's decoder, whose
+// coefficients there matter to nothing shown (each scan decodes the box's rows first).
 struct BlockArray {
     JDIMENSION blocksPerRow;
     JDIMENSION rows;        // as requested: the whole picture
     JDIMENSION madeRows;    // rows that exist
+    JDIMENSION keptRows;    // rows from the top that are the picture's own
     JDIMENSION rowsPerIMCU; // the component's v_samp_factor
     bool preZero;
     bool ring;
     long long newestIMCU;  // of a ring: the last iMCU row written into it, or -1
     JDIMENSION zeroedRows; // of a whole buffer: rows from the top zeroed so far
-    JBLOCKARRAY rowStarts; // madeRows pointers
+    JBLOCKARRAY rowStarts; // of a ring, madeRows pointers; else rows pointers
 };
 
 // libjpeg decodes an iMCU row when the output needs it and transforms it at once; the row
@@ -299,8 +303,9 @@ struct MemoryHooks {
     WorkMonitor* monitor;
     BlockArray arrays[kMaxArrays];
     int arrayCount;
-    std::size_t bytes; // taken in this load
-    bool oneScan;      // the file's blocks are read once, into rings
+    std::size_t bytes;       // taken in this load
+    bool oneScan;            // the file's blocks are read once, into rings
+    JDIMENSION keptIMCURows; // else, the iMCU rows from the top that the output reads
 };
 
 // --- the count ----------------------------------------------------------------------------
@@ -398,7 +403,7 @@ jvirt_barray_ptr RequestBlockArray(j_common_ptr cinfo, int pool, boolean preZero
     if (pool != JPOOL_IMAGE || hooks.arrayCount == kMaxArrays)
         return hooks.original.request_virt_barray(cinfo, pool, preZero, perRow, rows, maxAccess);
     BlockArray& array = hooks.arrays[hooks.arrayCount++];
-    array = {perRow, rows, 0, 1, preZero != 0, false, -1, 0, nullptr};
+    array = {perRow, rows, 0, 0, 1, preZero != 0, false, -1, 0, nullptr};
     return reinterpret_cast<jvirt_barray_ptr>(&array);
 }
 
@@ -418,12 +423,41 @@ void RealizeArrays(j_common_ptr cinfo) {
         if (array.rowStarts != nullptr)
             continue;
         array.madeRows = array.rows;
-        if (hooks.oneScan && i < dinfo.num_components) {
-            array.ring = true;
-            array.rowsPerIMCU = static_cast<JDIMENSION>(dinfo.comp_info[i].v_samp_factor);
-            array.madeRows = kRingIMCURows * array.rowsPerIMCU;
+        array.keptRows = array.rows;
+        if (i >= dinfo.num_components) {
+            array.rowStarts = AllocBlockRows(cinfo, JPOOL_IMAGE, array.blocksPerRow, array.rows);
+            continue;
         }
-        array.rowStarts = AllocBlockRows(cinfo, JPOOL_IMAGE, array.blocksPerRow, array.madeRows);
+        array.rowsPerIMCU = static_cast<JDIMENSION>(dinfo.comp_info[i].v_samp_factor);
+        if (hooks.oneScan) {
+            array.ring = true;
+            array.madeRows = kRingIMCURows * array.rowsPerIMCU;
+            array.rowStarts =
+                AllocBlockRows(cinfo, JPOOL_IMAGE, array.blocksPerRow, array.madeRows);
+            continue;
+        }
+        // The kept rows, a whole number of iMCU rows, then the shared iMCU row.
+        const JDIMENSION wanted = hooks.keptIMCURows * array.rowsPerIMCU;
+        if (wanted + array.rowsPerIMCU < array.rows) {
+            array.keptRows = wanted;
+            array.madeRows = wanted + array.rowsPerIMCU;
+        }
+        const JBLOCKARRAY made =
+            AllocBlockRows(cinfo, JPOOL_IMAGE, array.blocksPerRow, array.madeRows);
+        if (array.keptRows == array.rows) {
+            array.rowStarts = made;
+            continue;
+        }
+        array.rowStarts =
+            static_cast<JBLOCKARRAY>(TakeMemory(cinfo, array.rows * sizeof(JBLOCKROW)));
+        for (JDIMENSION r = 0; r < array.rows; ++r)
+            array.rowStarts[r] =
+                made[r < array.keptRows ? r : array.keptRows + r % array.rowsPerIMCU];
+        // Zeroed once, so that what the rows below decode to, and their count, depends on the
+        // file alone and not on what this memory held before.
+        std::memset(made[array.keptRows], 0,
+                    static_cast<std::size_t>(array.blocksPerRow) * array.rowsPerIMCU *
+                        sizeof(JBLOCK));
     }
 }
 
@@ -436,16 +470,25 @@ JBLOCKARRAY AccessBlockArray(j_common_ptr cinfo, jvirt_barray_ptr handle, JDIMEN
     if (array->rowStarts == nullptr)
         ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
     if (!array->ring) {
-        if (start > array->madeRows || rows > array->madeRows - start)
+        if (start > array->rows || rows > array->rows - start)
             ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
         // Zeroed as the first scan reaches them, as libjpeg's own buffer does: a picture
         // refused early has not touched all of its pages.
-        if (array->preZero && start + rows > array->zeroedRows) {
+        const JDIMENSION end = std::min(start + rows, array->keptRows);
+        if (array->preZero && end > array->zeroedRows) {
             std::memset(array->rowStarts[array->zeroedRows], 0,
-                        static_cast<std::size_t>(array->blocksPerRow) *
-                            (start + rows - array->zeroedRows) * sizeof(JBLOCK));
-            array->zeroedRows = start + rows;
+                        static_cast<std::size_t>(array->blocksPerRow) * (end - array->zeroedRows) *
+                            sizeof(JBLOCK));
+            array->zeroedRows = end;
         }
+        // A scan's decoder comes to a row below the kept ones: it starts from zeros there, as
+        // a first scan does, and not from what the row above left, which would pile up
+        // coefficients the refinement scans then read correction bits for (a 200 x 16,000
+        // progressive strip counted three times its time).
+        if (writable && start >= array->keptRows && array->keptRows < array->rows)
+            std::memset(array->rowStarts[array->keptRows], 0,
+                        static_cast<std::size_t>(array->blocksPerRow) * array->rowsPerIMCU *
+                            sizeof(JBLOCK));
         return array->rowStarts + start;
     }
     // A ring is read and written an iMCU row at a time; a row is written once, when it is the
@@ -949,6 +992,11 @@ int DecodeRegion(DecodeJob* job, const DecodeTarget* target) noexcept {
     const JDIMENSION rows =
         std::min<JDIMENSION>(static_cast<JDIMENSION>(target->height), cinfo->image_height);
     job->hooks.oneScan = oneScan;
+    // The output reads the iMCU rows that hold the box's rows, the one after them for the
+    // upsampler's context, and for block smoothing (done only where a progressive file
+    // stops short of its last scans) one more: rows below only smooth that context row.
+    const auto iMCUHeight = static_cast<JDIMENSION>(cinfo->max_v_samp_factor * DCTSIZE);
+    job->hooks.keptIMCURows = (rows + iMCUHeight - 1) / iMCUHeight + 2;
     jpeg_start_decompress(cinfo);
     if (job->hooks.arrayCount != cinfo->num_components || !CountEveryMcu(cinfo, job->mcus))
         return JERR_NOT_COMPILED; // no coefficient buffer or decoder to count: not this libjpeg

@@ -602,11 +602,12 @@ TEST_F(PictureTest, EveryGeneratedPictureDrawsAsDjpegDecodesTheWholePicture) {
 }
 
 // Arithmetic-coded progressive pictures of the Moon, 4:4:4: at 400 x 400 libjpeg decodes
-// the box in about 6 ms here and the picture draws; at 1,000 x 1,000 it takes about 30 ms,
+// the box in about 4 ms here and the picture draws; at 1,400 x 1,400 libjpeg takes about
+// 47 ms, and the loader, which decodes the rows below the box into one shared row, still
 // more than an update may take.
 TEST_F(PictureTest, AnArithmeticProgressivePictureDrawsUpToItsCost) {
     const QString folder = QDir::current().filePath(QStringLiteral("images"));
-    for (const int side : {400, 1000}) {
+    for (const int side : {400, 1400}) {
         const QString size = QString::number(side);
         QString errors;
         ASSERT_TRUE(RunShell(folder,
