@@ -684,10 +684,27 @@ Band BandOf(int ss, int se) {
     return band;
 }
 
-// The nonzero coefficients of a block in the band, and, when asked for, the coding-order
-// place of its last one (0 when none).
-template <bool kWithLast>
-std::pair<int, int> NonzeroInBand(const JCOEF* block, const Band& band) {
+// Adds the nonzero coefficients of a block in the band to `count`, lane by lane: each lane
+// takes at most eight a block, and the lanes are summed when the count is charged.
+inline void AddNonzeroInBand(const JCOEF* block, const Band& band, Lanes& count) {
+#pragma GCC unroll 8
+    for (int j = 0; j < DCTSIZE2 / kLanes; ++j) {
+        Lanes values;
+        std::memcpy(&values, block + j * kLanes, sizeof values);
+        count -= ((values != 0) & band.rank[j]) != 0;
+    }
+}
+
+int SumOfLanes(const Lanes& lanes) {
+    int sum = 0;
+    for (int i = 0; i < kLanes; ++i)
+        sum += lanes[i];
+    return sum;
+}
+
+// The nonzero coefficients of a block in the band, and the coding-order place of its last
+// one (0 when none).
+std::pair<int, int> NonzeroAndLastInBand(const JCOEF* block, const Band& band) {
     Lanes count = {};
     Lanes last = {};
 #pragma GCC unroll 8
@@ -696,40 +713,45 @@ std::pair<int, int> NonzeroInBand(const JCOEF* block, const Band& band) {
         std::memcpy(&values, block + j * kLanes, sizeof values);
         const Lanes rank = (values != 0) & band.rank[j];
         count -= rank != 0;
-        if constexpr (kWithLast) {
-            const Lanes greater = rank > last;
-            last = (rank & greater) | (last & ~greater);
-        }
+        const Lanes greater = rank > last;
+        last = (rank & greater) | (last & ~greater);
     }
-    int nonzero = 0;
     int lastRank = 0;
-    for (int i = 0; i < kLanes; ++i) {
-        nonzero += count[i];
+    for (int i = 0; i < kLanes; ++i)
         lastRank = std::max<int>(lastRank, last[i]);
-    }
-    return {nonzero, lastRank};
+    return {SumOfLanes(count), lastRank};
 }
 
 // What the scan under way needs to count a block, set when the scan starts.
+// MCUs are charged in groups of this many (and at the end of each step), their Huffman
+// coefficients summed lane by lane until then. Measured with callgrind over 8 loads of a
+// 256 x 256 end-of-band flood: charging each MCU, 3,676 M instructions (1,735 M counting);
+// in groups of 32, 2,257 M (846 M counting). A smooth 16,000 x 200 progressive strip:
+// 1,685 M against 1,260 M.
+constexpr int kMcusPerCharge = 32;
+
 struct McuCounter {
     boolean (*decode)(j_decompress_ptr, JBLOCKROW*); // libjpeg's own, for this scan
     void (*startPass)(j_decompress_ptr);
     ScanParameters scan;
     Band band;
-    long long mcuBound;     // the most one MCU can cost
     JDIMENSION mcusDecoded; // in this scan
     // A DC value is coded as the difference from the one before; the count takes the
     // difference along each block row of each component, as the rows lie in the picture.
     int previousDc[MAX_COMPS_IN_SCAN][MAX_SAMP_FACTOR];
+    // Decoded since the last charge.
+    int pendingMcus;
+    BlockCounts pending;
+    Lanes pendingNonzero; // Huffman: nonzero coefficients in the band, by lane
 };
 
-// Counts one block as the scan under way left it.
-void CountBlock(const McuCounter& mcus, bool arithmetic, const JCOEF* block, int& previousDc,
-                BlockCounts& counts) {
+// Counts one block of arithmetic coding as the scan under way left it.
+void CountArithmeticBlock(const McuCounter& mcus, const JCOEF* block, int& previousDc,
+                          BlockCounts& counts) {
     const ScanParameters& scan = mcus.scan;
     const bool firstScan = scan.ah == 0;
     counts.blocks += 1;
-    if (scan.ss == 0 && firstScan && arithmetic) {
+    if (scan.ss == 0 && firstScan) {
         const int dc = block[0] >> scan.al;
         counts.bits += BitLength(static_cast<unsigned>(std::abs(dc - previousDc)));
         previousDc = dc;
@@ -737,12 +759,7 @@ void CountBlock(const McuCounter& mcus, bool arithmetic, const JCOEF* block, int
     if (scan.se == 0)
         return;
     const int ss = std::max(scan.ss, 1);
-    if (!arithmetic) {
-        counts.coefficients += NonzeroInBand<false>(block, mcus.band).first;
-        counts.positions += firstScan ? 0 : scan.se - ss + 1;
-        return;
-    }
-    const auto [nonzero, lastNonzero] = NonzeroInBand<true>(block, mcus.band);
+    const auto [nonzero, lastNonzero] = NonzeroAndLastInBand(block, mcus.band);
     counts.coefficients += nonzero;
     counts.positions += nonzero > 0 ? lastNonzero - ss + 1 : 0;
     if (firstScan && nonzero > 0)
@@ -753,12 +770,11 @@ void CountBlock(const McuCounter& mcus, bool arithmetic, const JCOEF* block, int
 }
 
 // The work of what a scan's step decoded.
-long long WorkOfCounts(const jpeg_decompress_struct& cinfo, const BlockCounts& counts,
+long long WorkOfCounts(bool arithmetic, const ScanParameters& scan, const BlockCounts& counts,
                        long long bytes) {
-    const ScanParameters scan = ParametersOf(cinfo);
     const bool firstScan = scan.ah == 0;
     const long long dcBlocks = scan.ss == 0 ? counts.blocks : 0;
-    if (!cinfo.arith_code) {
+    if (!arithmetic) {
         const long long base = counts.blocks * kHuffmanBlockWork + bytes * kHuffmanByteWork;
         if (firstScan)
             return base + (counts.coefficients + dcBlocks) * kHuffmanCoefficientWork;
@@ -787,7 +803,7 @@ long long BoundOfBlocks(const jpeg_decompress_struct& cinfo, long long blocks) {
     } else if (scan.ah != 0) {
         worst.positions = blocks * std::max(band, 0LL);
     }
-    return WorkOfCounts(cinfo, worst, 0);
+    return WorkOfCounts(cinfo.arith_code != 0, scan, worst, 0);
 }
 
 long long BoundOfByte(const jpeg_decompress_struct& cinfo) {
@@ -798,8 +814,32 @@ long long BoundOfByte(const jpeg_decompress_struct& cinfo) {
     return kHuffmanByteWork + 8 * kHuffmanRefineCoefficientWork;
 }
 
-// Charges one MCU as soon as libjpeg has decoded it, from its blocks as they now are and the
-// bytes read for them. The MCUs of a scan come row by row, left to right.
+// Charges the MCUs decoded since the last charge, from their blocks as they were left and the
+// bytes read for them, with the weights of their scan.
+void ChargeMcus(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor) {
+    McuCounter& mcus = *monitor.mcus;
+    if (mcus.pendingMcus == 0)
+        return;
+    BlockCounts& counts = mcus.pending;
+    const ScanParameters& scan = mcus.scan;
+    if (!cinfo.arith_code && scan.se != 0) {
+        counts.coefficients = SumOfLanes(mcus.pendingNonzero);
+        if (scan.ah != 0) // a refinement looks at every position of the band in every block
+            counts.positions = counts.blocks * (scan.se - std::max(scan.ss, 1) + 1);
+    }
+    const unsigned long read = BytesRead(*reinterpret_cast<const ChunkSource*>(cinfo.src));
+    monitor.work += WorkOfCounts(cinfo.arith_code != 0, scan, counts,
+                                 static_cast<long long>(read - monitor.charged));
+    monitor.charged = read;
+    counts = BlockCounts{};
+    mcus.pendingNonzero = Lanes{};
+    mcus.pendingMcus = 0;
+    if (monitor.work > JpegPicture::kMaxDecodeWork)
+        StopWithCode(*monitor.manager, kWorkLimitCode);
+}
+
+// Counts each MCU as soon as libjpeg has decoded it. The MCUs of a scan come row by row,
+// left to right.
 boolean CountedDecodeMcu(j_decompress_ptr cinfo, JBLOCKROW* blocks) {
     WorkMonitor& monitor = *HooksOf(reinterpret_cast<j_common_ptr>(cinfo)).monitor;
     McuCounter& mcus = *monitor.mcus;
@@ -809,24 +849,27 @@ boolean CountedDecodeMcu(j_decompress_ptr cinfo, JBLOCKROW* blocks) {
         return TRUE;
     const JDIMENSION column = mcus.mcusDecoded % cinfo->MCUs_per_row;
     ++mcus.mcusDecoded;
-    const bool arithmetic = cinfo->arith_code != 0;
-    BlockCounts counts;
-    int b = 0;
-    for (int c = 0; c < cinfo->comps_in_scan; ++c) {
-        const jpeg_component_info& component = *cinfo->cur_comp_info[c];
-        for (int y = 0; y < component.MCU_height; ++y) {
-            int& previousDc = mcus.previousDc[c][y];
-            if (column == 0)
-                previousDc = 0;
-            for (int x = 0; x < component.MCU_width; ++x)
-                CountBlock(mcus, arithmetic, blocks[b++][0], previousDc, counts);
+    if (!cinfo->arith_code) {
+        // Huffman coding: the blocks, and their nonzero coefficients in the band.
+        mcus.pending.blocks += cinfo->blocks_in_MCU;
+        if (mcus.scan.se != 0)
+            for (int b = 0; b < cinfo->blocks_in_MCU; ++b)
+                AddNonzeroInBand(blocks[b][0], mcus.band, mcus.pendingNonzero);
+    } else {
+        int b = 0;
+        for (int c = 0; c < cinfo->comps_in_scan; ++c) {
+            const jpeg_component_info& component = *cinfo->cur_comp_info[c];
+            for (int y = 0; y < component.MCU_height; ++y) {
+                int& previousDc = mcus.previousDc[c][y];
+                if (column == 0)
+                    previousDc = 0;
+                for (int x = 0; x < component.MCU_width; ++x)
+                    CountArithmeticBlock(mcus, blocks[b++][0], previousDc, mcus.pending);
+            }
         }
     }
-    const unsigned long read = BytesRead(*reinterpret_cast<const ChunkSource*>(cinfo->src));
-    monitor.work += WorkOfCounts(*cinfo, counts, static_cast<long long>(read - monitor.charged));
-    monitor.charged = read;
-    if (monitor.work > JpegPicture::kMaxDecodeWork)
-        StopWithCode(*monitor.manager, kWorkLimitCode);
+    if (++mcus.pendingMcus == kMcusPerCharge)
+        ChargeMcus(*cinfo, monitor);
     return TRUE;
 }
 
@@ -841,10 +884,15 @@ void CountScan(j_decompress_ptr cinfo, McuCounter& mcus) {
     mcus.scan = ParametersOf(*cinfo);
     mcus.band = BandOf(std::max(mcus.scan.ss, 1), mcus.scan.se);
     mcus.mcusDecoded = 0;
+    mcus.pendingMcus = 0;
+    mcus.pending = BlockCounts{};
+    mcus.pendingNonzero = Lanes{};
 }
 
 void StartCountedScan(j_decompress_ptr cinfo) {
-    McuCounter& mcus = *HooksOf(reinterpret_cast<j_common_ptr>(cinfo)).monitor->mcus;
+    WorkMonitor& monitor = *HooksOf(reinterpret_cast<j_common_ptr>(cinfo)).monitor;
+    McuCounter& mcus = *monitor.mcus;
+    ChargeMcus(*cinfo, monitor); // the scan before, with its weights (each step charges its own)
     mcus.startPass(cinfo);
     CountScan(cinfo, mcus);
 }
@@ -865,24 +913,26 @@ bool CountEveryMcu(j_decompress_ptr cinfo, McuCounter& mcus) {
 // scan it started.
 void ChargeSteps(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor,
                  const ChunkSource& source) {
+    ChargeMcus(cinfo, monitor);
     const unsigned long read = BytesRead(source);
     const auto bytes = static_cast<long long>(read - monitor.charged);
     monitor.charged = read;
     if (cinfo.input_scan_number != monitor.scan)
         monitor.work += kScanWork + bytes * kMarkerByteWork;
     else if (cinfo.input_iMCU_row > monitor.row)
-        monitor.work += WorkOfCounts(cinfo, BlockCounts{}, bytes);
+        monitor.work +=
+            WorkOfCounts(cinfo.arith_code != 0, monitor.mcus->scan, BlockCounts{}, bytes);
     else
         monitor.work += bytes * kMarkerByteWork;
     monitor.scan = cinfo.input_scan_number;
     monitor.row = cinfo.input_iMCU_row;
 }
 
-// Sets the bound of what input may do before the next charge: an MCU of the scan under way,
-// or the markers up to the next scan.
+// Sets the bound of what input may do before the next charge: kMcusPerCharge MCUs of the
+// scan under way, or the markers up to the next scan.
 void BoundNextStep(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor) {
     if (cinfo.input_scan_number > 0 && cinfo.input_iMCU_row < cinfo.total_iMCU_rows) {
-        monitor.stepBound = BoundOfBlocks(cinfo, cinfo.blocks_in_MCU);
+        monitor.stepBound = BoundOfBlocks(cinfo, cinfo.blocks_in_MCU * kMcusPerCharge);
         monitor.byteBound = BoundOfByte(cinfo);
     } else {
         monitor.stepBound = kScanWork;
