@@ -76,13 +76,16 @@ constexpr long long kOutputRowWork = 300;
 
 // Huffman coding. A block passed (in an end-of-band run, looking at its coefficients is most
 // of it); a coefficient that a first scan decodes; a byte of coded data; in a refinement
-// scan, a position of the band (each is looked at in every block) and a coefficient with a
-// correction bit or newly nonzero.
-constexpr long long kHuffmanBlockWork = 13;
+// scan, two positions of the band (each is looked at in every block) and a coefficient with
+// a correction bit or newly nonzero. Fitted again once MCUs were counted as decoded, so that a
+// smooth 16,000 x 200 progressive strip at 4:2:0, which libjpeg alone decodes in 7.4 ms,
+// draws: it counted 20.4 M, 7.9 M of it refinement positions, and now 15.7 M. The crafted
+// Huffman-coded files still count at least 0.8 times their time.
+constexpr long long kHuffmanBlockWork = 14;
 constexpr long long kHuffmanCoefficientWork = 3;
-constexpr long long kHuffmanByteWork = 4;
-constexpr long long kHuffmanRefinePositionWork = 1;
-constexpr long long kHuffmanRefineCoefficientWork = 6;
+constexpr long long kHuffmanByteWork = 3;
+constexpr long long kHuffmanRefinePositionsPerWork = 2;
+constexpr long long kHuffmanRefineCoefficientWork = 3;
 // Arithmetic coding, where every decision costs a few nanoseconds when the model predicts it
 // and several times that when it does not. Each byte of coded data carries about eight
 // unpredicted decisions; well-predicted ones read next to nothing, so that bytes bound
@@ -778,7 +781,7 @@ long long WorkOfCounts(bool arithmetic, const ScanParameters& scan, const BlockC
         const long long base = counts.blocks * kHuffmanBlockWork + bytes * kHuffmanByteWork;
         if (firstScan)
             return base + (counts.coefficients + dcBlocks) * kHuffmanCoefficientWork;
-        return base + counts.positions * kHuffmanRefinePositionWork +
+        return base + counts.positions / kHuffmanRefinePositionsPerWork +
                (counts.coefficients + dcBlocks) * kHuffmanRefineCoefficientWork;
     }
     const long long base = counts.blocks * kArithBlockWork + bytes * kArithByteWork;

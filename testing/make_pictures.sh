@@ -130,9 +130,8 @@ for s in 1x1 2x2 "4x1,2x1,1x1"; do
     emit "noise_200x120_q100_${s//,/-}_arith_progressive_restart_block" \
         "$base | jpegtran -arithmetic -progressive -restart 1B"
 done
-# Long strips of smooth content: 16,000 x 200 and 200 x 16,000, baseline and arithmetic; the
-# tall one progressive too, at 4:2:0, where the rows below the box are decoded into a shared
-# one. (The wide progressive one, 7 ms for libjpeg alone, is refused: it counts 20 M.)
+# Long strips of smooth content: 16,000 x 200 and 200 x 16,000, baseline and arithmetic, and
+# progressive at 4:2:0 (where the rows below the box are decoded into a shared one).
 for size in 16000x200 200x16000; do
     for s in 1x1 2x2; do
         emit "smooth_${size}_q95_$s" "cjpeg -quality 95 -sample $s src/smooth_$size.ppm"
@@ -140,8 +139,10 @@ for size in 16000x200 200x16000; do
             "cjpeg -quality 95 -sample $s src/smooth_$size.ppm | jpegtran -arithmetic"
     done
 done
-emit smooth_200x16000_q95_2x2_progressive \
-    "cjpeg -quality 95 -sample 2x2 -progressive src/smooth_200x16000.ppm"
+for size in 16000x200 200x16000; do
+    emit "smooth_${size}_q95_2x2_progressive" \
+        "cjpeg -quality 95 -sample 2x2 -progressive src/smooth_$size.ppm"
+done
 # A 600 KiB ICC profile (libjpeg carries it without reading it), on YCbCr and on CMYK
 # arithmetic.
 python3 -c 'import random, sys; sys.stdout.buffer.write(random.Random(6).randbytes(614400))' \

@@ -397,18 +397,20 @@ TEST_F(PictureTest, ASequentialScanForEachComponentDrawsAsOneScanForAll) {
 
 // Up to the budget a picture draws; past it, it is refused.
 TEST_F(PictureTest, ThePicturesAtTheWorkBudgetDrawAndOneScanMoreIsRefused) {
-    // Refinement floods: the work grows by the same amount with every scan.
-    const long long w1 = WorkOf(RefinementFlood({128, 128}, 1));
-    const long long perScan = WorkOf(RefinementFlood({128, 128}, 2)) - w1;
+    // Refinement floods: the work grows by the same amount with every scan, and the budget
+    // comes before the scan limit.
+    const long long w1 = WorkOf(RefinementFlood({256, 256}, 1));
+    const long long perScan = WorkOf(RefinementFlood({256, 256}, 2)) - w1;
     const auto fitting = static_cast<int>(1 + (JpegPicture::kMaxDecodeWork - w1) / perScan);
+    ASSERT_LT(fitting + 1, JpegPicture::kMaxScans);
     // The file is handed to the decoder in chunks; a chunk's bytes are paid for before they
     // are read, which may refuse a picture a scan short of the budget.
-    const QByteArray atBudget = RefinementFlood({128, 128}, fitting - 1);
+    const QByteArray atBudget = RefinementFlood({256, 256}, fitting - 1);
     const auto picture = JpegPicture::LoadFromMemory(atBudget, kBox);
     EXPECT_LE(picture->decodeWork(), JpegPicture::kMaxDecodeWork);
     EXPECT_GT(picture->decodeWork(), JpegPicture::kMaxDecodeWork - 3 * perScan);
     EXPECT_TRUE(Near(picture->visiblePart().pixelColor(60, 60), QColor(90, 90, 90)));
-    EXPECT_EQ(LoadError(RefinementFlood({128, 128}, fitting + 1)), kRefusedInMemory);
+    EXPECT_EQ(LoadError(RefinementFlood({256, 256}, fitting + 1)), kRefusedInMemory);
 }
 
 TEST_F(PictureTest, DamagedDataDrawsWhatDecodedAndNeverThrows) {
