@@ -57,7 +57,10 @@ namespace {
 // generated pictures (smooth 16,000 x 200 strips among them) and 21 crafted ones, each timed
 // as the middle of three medians of 7 loads (this machine's timings wander by up to 1.8
 // times): the count at least 0.9 times every crafted one's time, so that one refused at the
-// budget takes about 18 ms at most; 0.83 to 1.28 times it for the generated ones.
+// budget takes about 18 ms at most; 0.83 to 1.28 times it for the generated ones. Timed again
+// later with MCUs charged in groups, on a machine busy with a fuzzer, the lowest crafted
+// ratio was 0.76 (arithmetic refinement floods) and 0.80 for Huffman coding (a scan flood):
+// refused at the budget after about 20 ms there.
 
 // Reading: the file into the kept buffer, marker segments read and skipped, a scan's start.
 constexpr long long kFileBytesPerWork = 4; // a byte copied from the page cache: 1/4 ns
