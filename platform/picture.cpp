@@ -105,6 +105,10 @@ constexpr long long kArithBitWork = 6;
 constexpr long long kArithRefinePositionWork = 10;
 constexpr long long kArithRefineCoefficientWork = 1;
 constexpr long long kArithByteWork = 66;
+// A refinement scan also looks back over its band for the last nonzero coefficient of each
+// block: over blocks with none, a 512 x 512 flood of 1,000 such scans took 59 ns a block,
+// which 38 a block counted at 0.64 times its time. Two positions of the band a nanosecond.
+constexpr long long kArithRefineBandPositionsPerWork = 2;
 // The most a step can cost before its data is seen: per block, all 64 coefficients at the
 // largest magnitude (15 bits); per byte of Huffman-coded data, four coefficients of a first
 // scan (each takes two bits at least) or eight correction bits of a refinement.
@@ -791,7 +795,9 @@ long long WorkOfCounts(bool arithmetic, const ScanParameters& scan, const BlockC
     if (firstScan)
         return base + (counts.positions - counts.coefficients) * kArithZeroWork +
                counts.coefficients * kArithCoefficientWork + counts.bits * kArithBitWork;
-    return base + (counts.positions + dcBlocks) * kArithRefinePositionWork +
+    const long long band = scan.se == 0 ? 0 : scan.se - std::max(scan.ss, 1) + 1;
+    return base + counts.blocks * band / kArithRefineBandPositionsPerWork +
+           (counts.positions + dcBlocks) * kArithRefinePositionWork +
            counts.coefficients * kArithRefineCoefficientWork;
 }
 
