@@ -779,6 +779,11 @@ void CountArithmeticBlock(const McuCounter& mcus, const JCOEF* block, int& previ
                 scan.al);
 }
 
+// The AC positions of the scan's band (none for a DC scan).
+long long BandLength(const ScanParameters& scan) {
+    return scan.se == 0 ? 0 : scan.se - std::max(scan.ss, 1) + 1;
+}
+
 // The work of what a scan's step decoded.
 long long WorkOfCounts(bool arithmetic, const ScanParameters& scan, const BlockCounts& counts,
                        long long bytes) {
@@ -795,8 +800,7 @@ long long WorkOfCounts(bool arithmetic, const ScanParameters& scan, const BlockC
     if (firstScan)
         return base + (counts.positions - counts.coefficients) * kArithZeroWork +
                counts.coefficients * kArithCoefficientWork + counts.bits * kArithBitWork;
-    const long long band = scan.se == 0 ? 0 : scan.se - std::max(scan.ss, 1) + 1;
-    return base + counts.blocks * band / kArithRefineBandPositionsPerWork +
+    return base + counts.blocks * BandLength(scan) / kArithRefineBandPositionsPerWork +
            (counts.positions + dcBlocks) * kArithRefinePositionWork +
            counts.coefficients * kArithRefineCoefficientWork;
 }
@@ -807,13 +811,13 @@ long long BoundOfBlocks(const jpeg_decompress_struct& cinfo, long long blocks) {
     BlockCounts worst;
     worst.blocks = blocks;
     const ScanParameters scan = ParametersOf(cinfo);
-    const long long band = scan.se - std::max(scan.ss, 1) + 1;
+    const long long band = BandLength(scan);
     if (cinfo.arith_code) {
-        worst.coefficients = blocks * std::max(band, 0LL);
+        worst.coefficients = blocks * band;
         worst.positions = worst.coefficients;
         worst.bits = (worst.coefficients + blocks) * kMaxMagnitudeBits;
     } else if (scan.ah != 0) {
-        worst.positions = blocks * std::max(band, 0LL);
+        worst.positions = blocks * band;
     }
     return WorkOfCounts(cinfo.arith_code != 0, scan, worst, 0);
 }
@@ -837,7 +841,7 @@ void ChargeMcus(const jpeg_decompress_struct& cinfo, WorkMonitor& monitor) {
     if (!cinfo.arith_code && scan.se != 0) {
         counts.coefficients = SumOfLanes(mcus.pendingNonzero);
         if (scan.ah != 0) // a refinement looks at every position of the band in every block
-            counts.positions = counts.blocks * (scan.se - std::max(scan.ss, 1) + 1);
+            counts.positions = counts.blocks * BandLength(scan);
     }
     const unsigned long read = BytesRead(*reinterpret_cast<const ChunkSource*>(cinfo.src));
     monitor.work += WorkOfCounts(cinfo.arith_code != 0, scan, counts,
