@@ -31,6 +31,8 @@ for w, h in sizes:
     write("stripes", w, h, lambda y, w: bytes(
         v for x in range(w)
         for v in ((x % 2) * 255, ((x // 2) % 2) * 255, (x * 37 + y * 11) & 255)))
+# Noise taller than the rows a progressive decode keeps: the rows below share one buffer row.
+write("noise", 104, 400, lambda y, w: rng.randbytes(3 * w))
 for w, h in [(16000, 200), (200, 16000)]:
     write("smooth", w, h, lambda y, w: bytes(
         v for x in range(w)
@@ -138,6 +140,12 @@ for size in 16000x200 200x16000; do
         emit "smooth_${size}_q95_${s}_arith" \
             "cjpeg -quality 95 -sample $s src/smooth_$size.ppm | jpegtran -arithmetic"
     done
+done
+for s in 1x1 2x2; do
+    emit "noise_104x400_q95_${s}_progressive" \
+        "cjpeg -quality 95 -sample $s -progressive src/noise_104x400.ppm"
+    emit "noise_104x400_q95_${s}_arith_progressive" \
+        "cjpeg -quality 95 -sample $s src/noise_104x400.ppm | jpegtran -arithmetic -progressive"
 done
 for size in 16000x200 200x16000; do
     emit "smooth_${size}_q95_2x2_progressive" \
