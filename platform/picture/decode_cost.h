@@ -51,8 +51,8 @@ enum class Refusal {
 };
 
 constexpr long long kUpdateBudgetNs = 20'000'000;
-constexpr long long kStopAfterNs = 12'000'000;
-constexpr long long kMaxStepNs = 6'000'000;
+constexpr long long kStopAfterNs = 15'000'000;
+constexpr long long kMaxStepNs = 4'000'000;
 constexpr long long kRecheckNs = 100'000;
 
 // A chunk of the file as the source hands it to libjpeg, and as it is read from the file.

@@ -23,6 +23,7 @@ struct ErrorManager {
     std::jmp_buf jump;
     int code;
     DecodeBudget* budget;
+    bool armed; // inside a worker, where the jump leads somewhere
 };
 
 [[noreturn]] void Stop(ErrorManager& errors, int code) {
@@ -39,7 +40,7 @@ struct ErrorManager {
 // load may stop, which a flood of warnings (one a restart) makes frequent.
 void OnMessage(j_common_ptr cinfo, int) {
     auto& errors = *reinterpret_cast<ErrorManager*>(cinfo->err);
-    if (!errors.budget->between())
+    if (errors.armed && !errors.budget->between())
         Stop(errors, kRefusedCode);
 }
 
@@ -200,7 +201,7 @@ std::size_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
     return bytes;
 }
 
-int ReadHeaderWorker(JpegSession::State* state) noexcept {
+int ReadHeaderJumps(JpegSession::State* state) noexcept {
     jpeg_decompress_struct* cinfo = &state->cinfo;
     if (setjmp(state->errors.jump))
         return state->errors.code;
@@ -215,7 +216,7 @@ int ReadHeaderWorker(JpegSession::State* state) noexcept {
     return 0;
 }
 
-int DecodeBoxWorker(JpegSession::State* state, const BoxTarget* target) noexcept {
+int DecodeBoxJumps(JpegSession::State* state, const BoxTarget* target) noexcept {
     jpeg_decompress_struct* cinfo = &state->cinfo;
     DecodeBudget* budget = state->budget;
     if (setjmp(state->errors.jump))
@@ -326,12 +327,19 @@ JpegSession::~JpegSession() {
     jpeg_destroy_decompress(&state_->cinfo);
 }
 
+// A stop may jump back only while a worker runs.
 int JpegSession::readHeader() {
-    return ReadHeaderWorker(state_.get());
+    state_->errors.armed = true;
+    const int code = ReadHeaderJumps(state_.get());
+    state_->errors.armed = false;
+    return code;
 }
 
 int JpegSession::decodeBox(const BoxTarget& target) {
-    return DecodeBoxWorker(state_.get(), &target);
+    state_->errors.armed = true;
+    const int code = DecodeBoxJumps(state_.get(), &target);
+    state_->errors.armed = false;
+    return code;
 }
 
 const jpeg_decompress_struct& JpegSession::info() const {
