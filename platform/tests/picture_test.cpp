@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -669,6 +670,38 @@ TEST_F(PictureTest, EveryPictureTheToolsMakeDrawsAsLibjpegDecodesIt) {
     }
 }
 
+// The top-left `box` of a binary PPM or, for greyscale, PGM as djpeg writes them (maxval
+// 255), in RGB. Qt's own reader refuses the widest strips.
+QImage PpmCorner(const QString& path, QSize box) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    char kind = 0;
+    int width = 0;
+    int height = 0;
+    int maxval = 0;
+    int headerLength = 0;
+    if (std::sscanf(bytes.constData(), "P%c %d %d %d%n", &kind, &width, &height, &maxval,
+                    &headerLength) != 4 ||
+        (kind != '5' && kind != '6') || maxval != 255 || width <= 0 || height <= 0)
+        return {};
+    const int channels = kind == '6' ? 3 : 1;
+    const qsizetype start = headerLength + 1; // one whitespace byte ends the header
+    if (bytes.size() - start < static_cast<qsizetype>(channels) * width * height)
+        return {};
+    QImage corner(std::min(width, box.width()), std::min(height, box.height()),
+                  QImage::Format_RGB888);
+    for (int y = 0; y < corner.height(); ++y) {
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData()) + start +
+                         static_cast<qsizetype>(channels) * width * y;
+        unsigned char* out = corner.scanLine(y);
+        for (int x = 0; x < corner.width() * 3; ++x)
+            out[x] = in[channels == 3 ? x : x / 3];
+    }
+    return corner;
+}
+
 // Every picture testing/make_pictures.sh makes (every sampling and colour model, noise and
 // stripes up to the box's right edge at quality 95 and 100, every coding, long strips, large
 // metadata) draws exactly as djpeg decodes the whole picture, cut to the box.
@@ -688,10 +721,8 @@ TEST_F(PictureTest, EveryGeneratedPictureDrawsAsDjpegDecodesTheWholePicture) {
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {
         const std::string what = name.toStdString();
-        QImage expected(folder + "/" + name.chopped(4) + ".ppm");
+        const QImage expected = PpmCorner(folder + "/" + name.chopped(4) + ".ppm", kBox);
         ASSERT_FALSE(expected.isNull()) << what;
-        expected =
-            expected.copy(0, 0, std::min(expected.width(), 100), std::min(expected.height(), 100));
         try {
             const auto picture = JpegPicture::LoadFromFile("images\\" + what, kBox);
             EXPECT_TRUE(SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
