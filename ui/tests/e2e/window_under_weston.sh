@@ -62,13 +62,15 @@ done
     2>"$work/protocol.log" &
 app=$!
 
-# Requests of the program, as libwayland logs them: "-> interface@id.request(arguments)".
-# Takes an extended regular expression of "interface@id.request(arguments)"; looks from
-# line $since of the log on (object ids are used again once their objects are gone).
+# Requests of the program, as libwayland logs them: "-> interface@id.request(arguments)",
+# or "interface#id" from libwayland 1.23 on (Debian 13), in the arguments too; the patterns
+# take either. Takes an extended regular expression of "interface@id.request(arguments)";
+# looks from line $since of the log on (object ids are used again once their objects are
+# gone).
 since=1
 # (grep reads to the end, not -q: under pipefail an early exit would fail the pipe.)
 requested() { tail -n "+$since" "$work/protocol.log" | grep -E -- "-> $1" >/dev/null; }
-toplevel='xdg_toplevel@[0-9]+'
+toplevel='xdg_toplevel[@#][0-9]+'
 titled="$toplevel\\.set_title\\(\"$(escape_pattern "$title")\"\\)"
 for _ in $(seq 100); do
     requested "$titled" && break
@@ -130,7 +132,7 @@ since=$(($(wc -l <"$work/protocol.log") + 1))
 xdotool mousemove --window "$output" $((left + 33)) $((top + 280)) click 1
 for _ in $(seq 50); do requested "$toplevel"'\.set_title\("About"\)' && break; sleep 0.2; done
 about=$(tail -n "+$since" "$work/protocol.log" |
-        grep -oE -- '-> xdg_toplevel@[0-9]+\.set_title\("About"\)' | grep -oE 'xdg_toplevel@[0-9]+' |
+        grep -oE -- "-> $toplevel"'\.set_title\("About"\)' | grep -oE "$toplevel" |
         head -1 || true)
 [[ -n "$about" ]] || fail "the about box did not open"
 requested "$about\\.set_parent\\($toplevel\\)" || fail "the about box is not a child of the window"
