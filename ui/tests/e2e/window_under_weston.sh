@@ -56,6 +56,10 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [[ -n "$output" && -S $runtime/$socket ]] || fail "Weston did not start"
+# Weston 10's X11 back end (Debian 12) follows the pointer only once it has entered the
+# output's window, and Xvfb starts it at the screen's centre, inside: move it out first
+# (to the screen's far corner, off the 640 x 480 output), so that the first move in enters.
+xdotool mousemove 1023 767
 
 (cd "$work" && exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
     QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 TZ=America/New_York "$binary") \
