@@ -54,6 +54,10 @@ constexpr long long kUpdateBudgetNs = 20'000'000;
 constexpr long long kStopAfterNs = 15'000'000;
 constexpr long long kMaxStepNs = 4'000'000;
 constexpr long long kRecheckNs = 100'000;
+// A picture that costs at most this is decided the same way every time: three times that is
+// still short of kStopAfterNs, more than a loaded machine or the sanitizers add to the CPU
+// time of the same work.
+constexpr long long kSameAnswerNs = 5'000'000;
 
 // A chunk of the file as the source hands it to libjpeg, and as it is read from the file.
 constexpr std::size_t kChunkBytes = 4096;

@@ -565,6 +565,51 @@ TEST_F(PictureTest, LoadFromMemoryChecksTheHeaderToo) {
 
 // --- every picture libjpeg's tools make, drawn as libjpeg decodes it -----------------------
 
+// Whether the file's frame is arithmetic-coded, as libjpeg reads its header.
+bool ArithmeticCoded(const QByteArray& bytes) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    const bool arithmetic = cinfo.arith_code != 0;
+    jpeg_destroy_decompress(&cinfo);
+    return arithmetic;
+}
+
+// The picture at `path` (as the program builds it) draws its box as `expected`, or is
+// refused as the README's rule allows: an arithmetic-coded picture whose row of MCUs could
+// cost more than a step, or, where the machine is loaded, one that costs more than
+// kSameAnswerNs even without the bound.
+::testing::AssertionResult DrawsAsExpected(const std::string& path, const QImage& expected) {
+    try {
+        const auto picture = JpegPicture::LoadFromFile(path, kBox);
+        return SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
+                          expected.convertToFormat(QImage::Format_RGB32));
+    } catch (const EPictureError& error) {
+        QString file = QString::fromStdString(path);
+        file.replace('\\', '/');
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return ::testing::AssertionFailure() << error.what();
+        const QByteArray bytes = in.readAll();
+        if (error.refusal() == picture::Refusal::Step && ArithmeticCoded(bytes))
+            return ::testing::AssertionSuccess();
+        if (error.refusal() == picture::Refusal::Time) {
+            const long long cost =
+                JpegPicture::LoadFromMemory(bytes, kBox, JpegPicture::Bound::Unbounded)
+                    ->loadCpuNs();
+            if (cost > picture::kSameAnswerNs)
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure()
+                   << error.what() << " for its time, though it costs " << cost << " ns";
+        }
+        return ::testing::AssertionFailure() << error.what();
+    }
+}
+
 // A scan script for cjpeg -scans: for each component, its DC coefficient first at half
 // precision and then its last bit, then each of `bands` AC bands at a quarter precision and
 // its two last bits: one scan per band and bit.
@@ -659,14 +704,7 @@ TEST_F(PictureTest, EveryPictureTheToolsMakeDrawsAsLibjpegDecodesIt) {
         ASSERT_FALSE(expected.isNull()) << what;
         expected =
             expected.copy(0, 0, std::min(expected.width(), 100), std::min(expected.height(), 100));
-        try {
-            const auto picture = JpegPicture::LoadFromFile("images\\" + what + ".jpg", kBox);
-            EXPECT_TRUE(SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
-                                   expected.convertToFormat(QImage::Format_RGB32)))
-                << what;
-        } catch (const EPictureError& error) {
-            ADD_FAILURE() << what << ": " << error.what();
-        }
+        EXPECT_TRUE(DrawsAsExpected("images\\" + what + ".jpg", expected)) << what;
     }
 }
 
@@ -723,14 +761,7 @@ TEST_F(PictureTest, EveryGeneratedPictureDrawsAsDjpegDecodesTheWholePicture) {
         const std::string what = name.toStdString();
         const QImage expected = PpmCorner(folder + "/" + name.chopped(4) + ".ppm", kBox);
         ASSERT_FALSE(expected.isNull()) << what;
-        try {
-            const auto picture = JpegPicture::LoadFromFile("images\\" + what, kBox);
-            EXPECT_TRUE(SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
-                                   expected.convertToFormat(QImage::Format_RGB32)))
-                << what;
-        } catch (const EPictureError& error) {
-            ADD_FAILURE() << what << ": " << error.what();
-        }
+        EXPECT_TRUE(DrawsAsExpected("images\\" + what, expected)) << what;
     }
 }
 
