@@ -851,14 +851,14 @@ bool ReplayFolder(const QString& folder, const std::string& moonPath,
         const std::string name = entry.fileName().toStdString();
         std::vector<double> times;
         Outcome update;
-        bool sameEveryTime = true;
+        int drawnUpdates = 0;
+        int refusedUpdates = 0;
         for (int i = 0; i < kUpdates; ++i) {
             LoadPath(moonPath);
-            const Outcome now = LoadPath(path);
-            if (i > 0 && (now.drawn != update.drawn || now.refusal != update.refusal))
-                sameEveryTime = false;
-            update = now;
-            times.push_back(static_cast<double>(now.cpuNs) / 1e6);
+            update = LoadPath(path);
+            drawnUpdates += update.drawn ? 1 : 0;
+            refusedUpdates += Refused(update) ? 1 : 0;
+            times.push_back(static_cast<double>(update.cpuNs) / 1e6);
         }
         LoadPath(moonPath);
         const double peak = PeakExtraMiB([&] { LoadPath(path); });
@@ -873,11 +873,13 @@ bool ReplayFolder(const QString& folder, const std::string& moonPath,
         const double largest = *std::max_element(times.begin(), times.end());
         const double firstMs = static_cast<double>(first.firstNs) / 1e6;
         const double unboundedMs = Median(unbounded);
-        std::printf("%s: median %.3f ms, max %.3f ms per update (process CPU), first load %.3f ms "
-                    "(%s), unbounded median %.3f ms (thread CPU), %s%s, peak extra %.1f MiB\n",
-                    name.c_str(), median, largest, firstMs,
-                    first.known ? first.outcome.c_str() : "child failed", unboundedMs,
-                    Describe(update).c_str(), sameEveryTime ? "" : " (not every update)", peak);
+        std::printf(
+            "%s: median %.3f ms, max %.3f ms per update (process CPU), first load %.3f ms "
+            "(%s), unbounded median %.3f ms (thread CPU), %s, drawn in %d and refused in %d "
+            "of %d updates, peak extra %.1f MiB\n",
+            name.c_str(), median, largest, firstMs,
+            first.known ? first.outcome.c_str() : "child failed", unboundedMs,
+            Describe(update).c_str(), drawnUpdates, refusedUpdates, kUpdates, peak);
         ++files;
         drawn += update.drawn ? 1 : 0;
         worstMedian.offer(name, median);
@@ -887,7 +889,7 @@ bool ReplayFolder(const QString& folder, const std::string& moonPath,
         const std::string where = family + "/" + name;
         if (peak > kMemoryLimitMiB)
             failures.push_back(where + ": peak extra memory " + std::to_string(peak) + " MiB");
-        if (update.drawn && largest > kUpdateLimitMs)
+        if (drawnUpdates > 0 && largest > kUpdateLimitMs)
             failures.push_back(where + ": drawn, an update took " + std::to_string(largest) +
                                " ms");
         if (first.known && first.refusal == Refusal::None && first.outcome == "drawn" &&
@@ -896,8 +898,7 @@ bool ReplayFolder(const QString& folder, const std::string& moonPath,
                                " ms");
         if (!first.known)
             failures.push_back(where + ": the first load's child failed");
-        const bool refused =
-            Refused(update) || !sameEveryTime || (first.known && first.refusal != Refusal::None);
+        const bool refused = refusedUpdates > 0 || (first.known && first.refusal != Refusal::None);
         if (refused && unboundedMs <= kMustDrawMs) {
             cheapRefused.push_back(name + " (" + Describe(update) + ", unbounded " +
                                    std::to_string(unboundedMs) + " ms)");
