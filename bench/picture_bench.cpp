@@ -13,11 +13,14 @@
 //
 // picture_bench --weights: the Step/<kind> families. Each case floods one kind of step as
 // far as a file of at most 4 MiB allows within the rows the loader decodes (frames of 104
-// rows or fewer, which are not cut, made as wide as a frame can be), is loaded from memory
+// rows, which are not cut, made as wide as a frame can be, and one strip 8 pixels wide that
+// is), is loaded from memory
 // with Bound::Unbounded, and gives ns per unit of its kind on the thread's CPU clock: the
 // difference to a base file without the flood when it has one, divided by the units the
 // flood adds; the median of kRuns loads, and the largest. A table follows, one line per kind,
-// from the case that gave the largest: the figures decode_cost.cpp's constants come from.
+// from the case that gave the largest: the figures decode_cost.cpp's constants come from. A
+// missing restart and the blocks of the MCU after it are solved from two files alike but for
+// MCUs of 1 and of 3 blocks (r = restart + blocks * block), medians and largest apart.
 //
 // picture_bench --replay <folder>...: every file of each folder, copied under a .jpg name,
 // as 21 display updates from its path each after a Moon picture (process CPU time per
@@ -436,7 +439,7 @@ std::vector<StepCase> StepCases() {
             .mcuBlocks = mcuBlocks;
     }
     {
-        // The 1,508-byte file of issue 28 (130 scans here), decoded only to the cut: its
+        // A strip 8 x 65,496 of 130 such scans (1.4 KiB), decoded only to the cut: its
         // restarts per scan are the block rows decoded, less the first.
         const QByteArray file = MissingRestartsWithoutData({8, 65496}, 130);
         const QByteArray base = MissingRestartsWithoutData({8, 65496}, 1);
