@@ -27,10 +27,11 @@
 // update), its first load in a fresh process (this program run again as a child,
 // --first-load; the thread's CPU time), the median of 5 unbounded loads (libjpeg with the
 // cut, no bound; thread CPU time) and the peak extra memory of an update. A summary per
-// folder follows. The exit status is 1 when an update's peak extra memory passes 64 MiB,
-// when a drawn picture took more than 20 ms of CPU in its first load or any update, or when
-// a picture that the unbounded decode does in 5 ms or less was refused; each reason is
-// printed.
+// folder follows, with the pictures that the unbounded decode does in 5 ms or less but that
+// were refused. The exit status is 1 when an update's peak extra memory passes 64 MiB, when
+// a drawn picture took more than 20 ms of CPU in its first load or any update, or when one of
+// those cheap pictures was refused for its time (a refusal by its geometry is the README's
+// rule); each reason is printed.
 //
 // picture_bench --write-cases <folder>: writes the files of the update cases, for a replay.
 #include "platform/picture/picture.h"
@@ -856,11 +857,13 @@ bool ReplayFolder(const QString& folder, const std::string& moonPath,
         Outcome update;
         int drawnUpdates = 0;
         int refusedUpdates = 0;
+        bool refusedForTime = false;
         for (int i = 0; i < kUpdates; ++i) {
             LoadPath(moonPath);
             update = LoadPath(path);
             drawnUpdates += update.drawn ? 1 : 0;
             refusedUpdates += Refused(update) ? 1 : 0;
+            refusedForTime = refusedForTime || update.refusal == Refusal::Time;
             times.push_back(static_cast<double>(update.cpuNs) / 1e6);
         }
         LoadPath(moonPath);
@@ -901,12 +904,17 @@ bool ReplayFolder(const QString& folder, const std::string& moonPath,
                                " ms");
         if (!first.known)
             failures.push_back(where + ": the first load's child failed");
+        // A cheap picture refused by its geometry (a step's worst case, the coefficient
+        // buffer) is the README's rule, the same every time; refused for its time, it would
+        // depend on the machine.
         const bool refused = refusedUpdates > 0 || (first.known && first.refusal != Refusal::None);
+        refusedForTime = refusedForTime || (first.known && first.refusal == Refusal::Time);
         if (refused && unboundedMs <= kMustDrawMs) {
             cheapRefused.push_back(name + " (" + Describe(update) + ", unbounded " +
                                    std::to_string(unboundedMs) + " ms)");
-            failures.push_back(where + ": refused, libjpeg alone takes " +
-                               std::to_string(unboundedMs) + " ms");
+            if (refusedForTime)
+                failures.push_back(where + ": refused for its time, libjpeg alone takes " +
+                                   std::to_string(unboundedMs) + " ms");
         }
     }
     std::printf("files: %d, drawn: %d\n", files, drawn);

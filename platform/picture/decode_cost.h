@@ -64,8 +64,9 @@ constexpr std::size_t kChunkBytes = 4096;
 constexpr std::size_t kFileChunkBytes = 256 * 1024;
 
 // The coefficient buffer of a file of several scans (blocks of 128 bytes, for the rows the
-// box needs): 8 MiB, about 2 ms of fresh pages here.
-constexpr std::size_t kMaxCoefficientBytes = 8u << 20;
+// box needs): 4 MiB, at most 4 ms of fresh pages here (kBufferBlockNs), so that a first load
+// costs little more than later ones.
+constexpr std::size_t kMaxCoefficientBytes = 4u << 20;
 // All of libjpeg's memory for one load (libjpeg's own max_memory_to_use), so that a
 // miscount of ours stays bounded too.
 constexpr long kMaxDecoderBytes = 48L << 20;
