@@ -26,16 +26,19 @@
 //    restarts and buffer rows cost on the worst content for each (WorstRowCost), which the
 //    scan's geometry fixes before its first row is decoded: a scan whose worst row could
 //    cost more is refused before it runs (admitScan), the same way every time.
-// 4. So a load ends by kStopAfterNs + kRecheckNs + kMaxStepNs, and what follows the last
-//    step (libjpeg's memory freed, the box's rows copied) fits in what is left of
-//    kUpdateBudgetNs.
+// 4. So a load ends by kStopAfterNs + kRecheckNs + kMaxStepNs = 19.1 ms. What comes before
+//    the first step (the file opened) takes microseconds; what follows the last (libjpeg's
+//    memory given back, the box handed over) took at most 0.34 ms, for the 3 MiB buffer of
+//    a 65,500 x 8 progressive strip, and the buffer's cap keeps it near that: within the
+//    0.9 ms left of kUpdateBudgetNs.
 //
 // The memory a load adds is bounded too: the file (kMaxFileSize), libjpeg's coefficient
 // buffer for a file of several scans (admitCoefficients), and libjpeg's sample rows, which
 // the picture's width bounds (kMaxDecoderBytes caps all of libjpeg's memory besides).
 //
-// The worst cost of each kind of step is measured by a case of bench/picture_bench that
-// floods that kind (Step/...), and written beside its weight below with its unit.
+// The worst cost of each kind of work in a step is measured by a case of bench/picture_bench
+// that floods that kind (Step/...), and written beside its weight in decode_cost.cpp with its
+// unit.
 #pragma once
 
 #include <cstddef>
