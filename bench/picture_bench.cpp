@@ -509,10 +509,10 @@ std::vector<StepCase> StepCases() {
                                        Sampling::Full),
         blocks);
 
-    // The coefficient buffer just under its cap (8,383,488 bytes), first touched in a
+    // The coefficient buffer just under its cap (4,191,744 bytes), first touched in a
     // fresh process, less a second load there.
-    add("buffer_block", "progressive_grey_65496x64", samples::EndOfBandFlood({kWide, 64}, 0), {},
-        BlocksOf(kWide, 64))
+    add("buffer_block", "progressive_grey_65496x32", samples::EndOfBandFlood({kWide, 32}, 0), {},
+        BlocksOf(kWide, 32))
         .fresh = true;
 
     // Bytes: entropy-coded data at its densest and slowest, whole-file.

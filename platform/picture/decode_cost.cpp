@@ -38,8 +38,8 @@ constexpr long long kArithmeticBlockNs = 12'500;
 // (Step/arith_restart/colour_444_interval_1).
 constexpr long long kArithmeticRestartNs = 500;
 // A block of a coefficient buffer touched for the first time: 128 bytes of fresh pages,
-// 3 to 3.9 us a 4 KiB page (Step/buffer_block/progressive_grey_65496x64, its first load in
-// a fresh process less a later one).
+// 111 ns, 3.5 us a 4 KiB page (Step/buffer_block/progressive_grey_65496x32, a buffer just
+// under its cap, its first load in a fresh process less a later one).
 constexpr long long kBufferBlockNs = 125;
 // A byte handed to libjpeg, the costliest kind: correction bits of a refinement, 31 ns
 // (above); Huffman data with the most symbols to a byte, 20 ns (Step/byte/
