@@ -24,7 +24,7 @@ out=$(realpath -m "${2:-$top/build/debian/$release/out}")
 
 [[ $(id -u) == 0 ]] || { echo "$0: mmdebstrap's root mode needs root" >&2; exit 1; }
 mapfile -t mirrors < <(debian_mirrors "$release")
-mapfile -t cache < <(apt_cache_options "$top/build/debian/apt-cache/$release")
+mapfile -t cache < <(apt_cache_options "$top/build/debian/apt-cache/$release-build")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

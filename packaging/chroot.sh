@@ -11,7 +11,8 @@
 # from the same archive. Unstable's Release file may have outlived its Valid-Until where the
 # archive is a snapshot: its line alone lets apt take it.
 # apt_cache_options DIR: mmdebstrap options that keep the downloaded packages in DIR between
-# runs; apt checks each against the archive's lists before it installs it.
+# runs (one folder for each script and release, as CI runs them side by side); apt checks
+# each against the archive's lists before it installs it.
 # source_tree DIR [--upstream]: writes the tree as git has it (committed or not, ignored
 # files left out) to DIR; the source package is made from that copy, never from the working
 # tree's builds. With --upstream, debian/ is left out: the orig tarball's content.
