@@ -37,9 +37,10 @@ trap 'rm -rf "$work"' EXIT
 dpkg-source --no-check -x "$dsc" "$work/source" >/dev/null
 touch "$work/source/debian/files"
 
+# passwd for useradd, which Debian 13's essential packages no longer bring.
 # autopkgtest's status: 0 all passed, 2 some skipped, 4 a test failed, others its own
 # trouble (see autopkgtest(1)). Kept in a file: a hook's failure would end mmdebstrap.
-mmdebstrap --quiet --mode=root --variant=apt --format=null \
+mmdebstrap --quiet --mode=root --variant=apt --include=passwd --format=null \
     "${cache[@]}" \
     --customize-hook='chroot "$1" useradd --create-home --shell /bin/sh tester' \
     --customize-hook="status=0; autopkgtest --user=tester --output-dir='$out/run' \
