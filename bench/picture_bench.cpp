@@ -19,7 +19,7 @@
 // then the slowest median, the slowest maximum and the largest peak. It exits 0: it
 // reports, its caller judges. picture_bench --write-cases <folder> writes the files of the
 // update cases below, for a replay.
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 #include "testing/jpeg_samples.h"
 
 #include <QByteArray>
@@ -105,7 +105,7 @@ Update LoadUpdate(Load load) {
         const auto picture = load();
         benchmark::DoNotOptimize(picture->visiblePart().constBits());
         update.loaded = true;
-        update.work = picture->decodeWork();
+        update.work = picture->loadCpuNs();
     } catch (const EPictureError&) {
         // a refused file costs what it cost to refuse it
     }
@@ -249,8 +249,8 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     const auto flood = [&cases](std::string name, const auto& make) {
         const qsizetype one = make(1).size();
         const qsizetype perScan = make(2).size() - one;
-        const auto count = static_cast<int>(std::min<qsizetype>(
-            JpegPicture::kMaxScans - 2, (JpegPicture::kMaxFileSize - one) / perScan));
+        const auto count =
+            static_cast<int>(std::min<qsizetype>(998, (JpegPicture::kMaxFileSize - one) / perScan));
         cases.push_back({std::move(name), make(count)});
     };
     for (const int side : {128, 256, 512}) {
@@ -405,7 +405,6 @@ int Replay(const QString& folder, const std::string& moonPath) {
             if (value > worst->value)
                 *worst = {name, value};
     }
-    std::printf("budget: %lld work\n", JpegPicture::kMaxDecodeWork);
     std::printf("files: %d, drawn: %d\n", files, loaded);
     std::printf("slowest median: %s %.3f ms per update\n", slowestMedian.name.c_str(),
                 slowestMedian.value);

@@ -4,7 +4,7 @@
 // (two cycles), and the picture load that each cycle makes.
 #include "platform/application.h"
 #include "platform/datetime_picker.h"
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 #include "platform/step_bar.h"
 #include "ui/about_box.h"
 #include "ui/form1.h"

@@ -9,14 +9,14 @@
 # <dir>/apt; the machine's apt configuration is left alone. A second run with the same
 # version and flags does nothing.
 # Usage: fuzz/build-libjpeg.sh <dir> <compiler flags>
-# Leaves <dir>/libjpeg/include (jpeglib.h and its companions, jpegint.h among them, as Debian
+# Leaves <dir>/libjpeg/include (jpeglib.h and its public companions, as Debian
 # installs it) and <dir>/libjpeg/libjpeg.a.
 set -euo pipefail
 dir=$(realpath -m "$1")
 flags=$2
 
 version=$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo)
-stamp="$version $flags jpegint.h"
+stamp="$version $flags"
 out=$dir/libjpeg
 if [[ -f $out/stamp && $(cat "$out/stamp") == "$stamp" ]]; then
     exit 0
@@ -53,7 +53,7 @@ cmake -S "$source" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_T
     -DWITH_TURBOJPEG=0 -DWITH_JAVA=0 >/dev/null
 cmake --build "$build" --target jpeg-static -j2 >/dev/null
 mkdir -p "$out/include"
-cp "$source/jpeglib.h" "$source/jmorecfg.h" "$source/jerror.h" "$source/jpegint.h" \
+cp "$source/jpeglib.h" "$source/jmorecfg.h" "$source/jerror.h" \
     "$build/jconfig.h" "$out/include/"
 cp "$build/libjpeg.a" "$out/"
 echo "$stamp" >"$out/stamp"

@@ -3,7 +3,7 @@
 // Arbitrary bytes as a Moon picture: loaded for the 100 x 100 box as a display update loads
 // it, then painted into the box. The bytes come from memory: reading the file is not what
 // is fuzzed, and writing each input out would cost more than decoding it.
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 #include <QByteArray>
 #include <QImage>

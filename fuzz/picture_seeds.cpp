@@ -3,7 +3,7 @@
 // Writes seed files for the picture fuzzer into the folder given: small files built to make
 // the decoder work as hard as their headers allow, for the fuzzer to vary.
 // Usage: picture_seeds <folder>
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 #include "testing/jpeg_samples.h"
 
 #include <QByteArray>

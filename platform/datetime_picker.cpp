@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QSignalBlocker>
+#include <QTimeZone>
+#include <QtGlobal>
 
 #include <utility>
 
@@ -39,14 +41,19 @@ DateTimePicker::DateTimePicker(Kind kind, QWidget* parent)
     setFocusPolicy(edit_->focusPolicy());
 
     // Wall-clock fields as they are: in the local zone Qt would move a time in a
-    // daylight-saving gap (02:30 on a spring-forward day) to another hour.
+    // daylight-saving gap (02:30 on a spring-forward day) to another hour. Qt 6.7 takes the
+    // zone itself and deprecates the time spec; Qt 6.4 has only the time spec.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    edit_->setTimeZone(QTimeZone::utc());
+#else
     edit_->setTimeSpec(Qt::UTC);
+#endif
     if (kind_ == Kind::Date) {
         edit_->setDisplayFormat(
             FourDigitYearFormat(QLocale::system().dateFormat(QLocale::ShortFormat)));
         edit_->setDateTimeRange(
-            QDateTime(QDate(kPickerFirstYear, 1, 1), QTime(0, 0), Qt::UTC),
-            QDateTime(QDate(kPickerLastYear, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+            QDateTime(QDate(kPickerFirstYear, 1, 1), QTime(0, 0), QTimeZone::utc()),
+            QDateTime(QDate(kPickerLastYear, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
         edit_->setCalendarPopup(true);
         connect(edit_, &QDateTimeEdit::dateChanged, this,
                 qOverload<const QDate&>(&DateTimePicker::userEdit));
@@ -55,8 +62,8 @@ DateTimePicker::DateTimePicker(Kind kind, QWidget* parent)
         // the time range it had, the default range's times converted to UTC (in New York,
         // 04:56:02 to 04:59:59): give it one whole day in UTC first.
         const QDate day(kTimeEditYear, 1, 1);
-        edit_->setDateTimeRange(QDateTime(day, QTime(0, 0), Qt::UTC),
-                                QDateTime(day, QTime(23, 59, 59, 999), Qt::UTC));
+        edit_->setDateTimeRange(QDateTime(day, QTime(0, 0), QTimeZone::utc()),
+                                QDateTime(day, QTime(23, 59, 59, 999), QTimeZone::utc()));
         edit_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         edit_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         connect(edit_, &QDateTimeEdit::timeChanged, this,

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture_box.h"
 
-#include "picture.h"
+#include "picture/picture.h"
 
 #include <QPainter>
 

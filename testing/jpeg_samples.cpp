@@ -180,7 +180,7 @@ QByteArray Encode(const QImage& image, Coding coding, Colour colour) {
 }
 
 QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Scan>& script,
-                       int quality, Entropy entropy) {
+                       int quality, Entropy entropy, int restartRows) {
     std::vector<jpeg_scan_info> scans;
     for (const Scan& scan : script) {
         jpeg_scan_info info{};
@@ -193,7 +193,8 @@ QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Sca
         info.Al = scan.al;
         scans.push_back(info);
     }
-    return EncodeWith(image, colour, quality, [&scans, entropy](jpeg_compress_struct& cinfo) {
+    return EncodeWith(image, colour, quality, [&](jpeg_compress_struct& cinfo) {
+        cinfo.restart_in_rows = restartRows;
         cinfo.scan_info = scans.data();
         cinfo.num_scans = static_cast<int>(scans.size());
         cinfo.arith_code = entropy == Entropy::Arithmetic;

@@ -36,9 +36,10 @@ struct Scan {
 // bits long (the decoder's slowest path for every symbol), or arithmetic coding.
 enum class Entropy { Huffman, LongHuffmanCodes, Arithmetic };
 
-// The image encoded at the given quality with the given scans.
+// The image encoded at the given quality with the given scans, with a restart marker every
+// `restartRows` MCU rows when that is not 0.
 QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Scan>& script,
-                       int quality = 95, Entropy entropy = Entropy::Huffman);
+                       int quality = 95, Entropy entropy = Entropy::Huffman, int restartRows = 0);
 
 // Pixels with no structure: every DCT coefficient non-zero, the costliest data to decode.
 QImage Noise(QSize size, std::uint32_t seed = 1);

@@ -37,12 +37,43 @@ for w, h in [(16000, 200), (200, 16000)]:
     write("smooth", w, h, lambda y, w: bytes(
         v for x in range(w)
         for v in ((x * 255) // w, (y * 255) // h, ((x + y) * 255) // (w + h))))
+# Taller than the rows a decode cut to the box keeps (192 at most), one of them wider than
+# its columns too.
+for w, h in [(120, 260), (232, 260), (116, 260), (116, 200)]:
+    write("noise", w, h, lambda y, w: rng.randbytes(3 * w))
+# Every size around those edges: top-left crops of one field of noise, so that pictures that
+# differ by a row or a column differ in nothing else.
+field = [rng.randbytes(3 * 116) for _ in range(201)]
+def crop(w, h):
+    write("field", w, h, lambda y, w: field[y][:3 * w])
+heights = [*range(95, 106), 119, 120, 121, 143, 144, 145, 167, 168, 169, 191, 192, 193,
+           199, 200, 201]
+for h in heights:
+    crop(101, h)
+for w in (100, 104, 116):
+    for h in (119, 120, 121, 143, 144, 145, 167, 168, 169, 191, 192, 193):
+        crop(w, h)
+write("stripes", 120, 260, lambda y, w: bytes(
+    v for x in range(w)
+    for v in ((x % 2) * 255, ((x // 2) % 2) * 255, (x * 37 + y * 11) & 255)))
+# The longest strips libjpeg takes, smooth with textures of a few levels, fine and in cells
+# that do not line up with blocks, so that they stay far below the file size cap while each
+# row, column and block still differs from its neighbours.
+for w, h in [(65500, 8), (8, 65496)]:
+    write("textured", w, h, lambda y, w: bytes(
+        v for x in range(w)
+        for v in ((x + y) * 200 // (w + h) + (x // 5 + y // 7) % 4 * 12,
+                  (x * 7 + y * 5) % 9 + 100,
+                  160 - (x + 2 * y) % 7 - (x // 11 + y // 3) % 3 * 10)))
 PY
 djpeg -ppm "$root/images/moonphase29.jpg" >src/moon_100x100.ppm
 
 count=0
-# emit <name> <command writing the picture to stdout>
+declare -A made
+# emit <name> <command writing the picture to stdout>; a name given twice would replace a picture
 emit() {
+    [[ -z ${made[$1]:-} ]] || { echo "$0: $1 made twice" >&2; exit 1; }
+    made[$1]=1
     sh -ec "$2" >"$1.jpg"
     count=$((count + 1))
 }
@@ -150,6 +181,107 @@ done
 for size in 16000x200 200x16000; do
     emit "smooth_${size}_q95_2x2_progressive" \
         "cjpeg -quality 95 -sample 2x2 -progressive src/smooth_$size.ppm"
+done
+# Progressive files cut short, where the bits never sent make libjpeg smooth each block from
+# its neighbours (up to two block rows and columns on each side), which it does while any of a
+# component's first five AC coefficients lacks bits: DC only; DC without its lowest bit and a
+# band of the first two; DC and a band, each without its lowest bits, then refinements of
+# them. Taller than the rows a decode cut to the box keeps, and 232 columns wide too: a cut
+# one iMCU row shorter changes the box of every one of them.
+printf '%s\n' '0,1,2: 0-0, 0, 0;' >src/dc.scans
+printf '%s\n' '0,1,2: 0-0, 0, 1;' '0: 1-2, 0, 0;' '1: 1-2, 0, 0;' '2: 1-2, 0, 0;' \
+    >src/dc_band.scans
+printf '%s\n' '0,1,2: 0-0, 0, 1;' '0: 1-5, 0, 2;' '0: 1-5, 2, 1;' '1: 1-2, 0, 1;' \
+    '2: 1-2, 0, 1;' '0,1,2: 0-0, 1, 0;' >src/dc_band_refine.scans
+printf '%s\n' '0: 0-0, 0, 0;' >src/grey_dc.scans
+printf '%s\n' '0: 0-0, 0, 1;' '0: 1-2, 0, 0;' >src/grey_dc_band.scans
+printf '%s\n' '0: 0-0, 0, 1;' '0: 1-2, 0, 1;' '0: 1-2, 1, 0;' '0: 0-0, 1, 0;' \
+    >src/grey_dc_band_refine.scans
+scripts=(dc dc_band dc_band_refine)
+for picture in noise_120x260 stripes_120x260 noise_232x260; do
+    for s in 1x1 2x2 1x2 2x1 1x4 4x1 "2x2,1x2,2x1"; do
+        for script in "${scripts[@]}"; do
+            emit "${picture}_q95_${s//,/-}_$script" \
+                "cjpeg -quality 95 -sample $s -scans src/$script.scans src/$picture.ppm"
+        done
+    done
+done
+for picture in noise_120x260 stripes_120x260; do
+    for s in 1x1 2x2 "2x2,1x2,2x1"; do
+        for script in "${scripts[@]}"; do
+            emit "${picture}_q95_${s//,/-}_${script}_arith" "cjpeg -quality 95 -sample $s \
+                -arithmetic -scans src/$script.scans src/$picture.ppm"
+        done
+    done
+done
+for picture in noise_120x260 stripes_120x260 noise_232x260; do
+    for script in "${scripts[@]}"; do
+        emit "${picture}_q95_grayscale_$script" \
+            "cjpeg -quality 95 -grayscale -scans src/grey_$script.scans src/$picture.ppm"
+        emit "${picture}_q95_grayscale_${script}_arith" "cjpeg -quality 95 -grayscale \
+            -arithmetic -scans src/grey_$script.scans src/$picture.ppm"
+    done
+done
+# Heights around the box's bottom edge (95 to 105 rows), around the rows a decode cut to the
+# box keeps for each largest vertical sampling v (up to two iMCU rows of 8 v rows past the one
+# holding row 99: 120, 144, 168 and 192 rows; one less and one more) and around 200, baseline
+# and progressive; each of those kept heights at widths around the box's right edge too.
+heights=({95..105} 119 120 121 143 144 145 167 168 169 191 192 193 199 200 201)
+declare -A kept=([2x1]=120 [2x2]=144 [1x3]=168 [2x4]=192)
+for s in 2x1 2x2 1x3 2x4; do
+    for coding in "" -progressive; do
+        for h in "${heights[@]}"; do
+            emit "field_101x${h}_q95_${s}${coding/-/_}" \
+                "cjpeg -quality 95 -sample $s $coding src/field_101x$h.ppm"
+        done
+        for w in 100 104 116; do
+            for h in $((kept[$s] - 1)) ${kept[$s]} $((kept[$s] + 1)); do
+                emit "field_${w}x${h}_q95_${s}${coding/-/_}" \
+                    "cjpeg -quality 95 -sample $s $coding src/field_${w}x$h.ppm"
+            done
+        done
+    done
+done
+# The longest strips libjpeg takes, each as wide or as tall as a frame may be: baseline at
+# 4:2:0 and 4:4:4, progressive (also cut short, DC and one band), greyscale, arithmetic.
+for size in 65500x8 8x65496; do
+    src="src/textured_$size.ppm"
+    emit "textured_${size}_q90_2x2" "cjpeg -quality 90 -sample 2x2 $src"
+    emit "textured_${size}_q90_1x1" "cjpeg -quality 90 -sample 1x1 $src"
+    emit "textured_${size}_q90_2x2_progressive" "cjpeg -quality 90 -sample 2x2 -progressive $src"
+    emit "textured_${size}_q90_1x1_dc_band" \
+        "cjpeg -quality 90 -sample 1x1 -scans src/dc_band.scans $src"
+    emit "textured_${size}_q90_grayscale" "cjpeg -quality 90 -grayscale $src"
+    emit "textured_${size}_q90_grayscale_progressive" \
+        "cjpeg -quality 90 -grayscale -progressive $src"
+    emit "textured_${size}_q90_2x2_arith" "cjpeg -quality 90 -sample 2x2 -arithmetic $src"
+    emit "textured_${size}_q90_1x1_arith_progressive" \
+        "cjpeg -quality 90 -sample 1x1 -arithmetic -progressive $src"
+done
+# CMYK and YCCK taller than the rows a decode cut to the box keeps, so that the cut is tested
+# with four components: sampled, progressive, arithmetic-coded, and progressive cut short
+# (recoded by jpegtran with a scan script).
+printf '%s\n' '0,1,2,3: 0-0, 0, 0;' >src/four_dc.scans
+printf '%s\n' '0,1,2,3: 0-0, 0, 1;' '0: 1-2, 0, 0;' '3: 1-2, 0, 0;' >src/four_dc_band.scans
+printf '%s\n' '0,1,2,3: 0-0, 0, 1;' '0: 1-5, 0, 2;' '0: 1-5, 2, 1;' '3: 1-2, 0, 0;' \
+    '0,1,2,3: 0-0, 1, 0;' >src/four_dc_band_refine.scans
+for size in 116x200 116x260; do
+    for model in cmyk ycck; do
+        for s in 1x1 "2x2,1x1,1x1,2x2" "1x4,1x1,1x1,1x4" "2x1,1x2,1x1,2x2"; do
+            base="'$writer' src/noise_$size.ppm /dev/stdout --colour $model --quality 95 \
+                --sample $s"
+            name="noise_${size}_q95_${model}_${s//,/-}"
+            for coding in "" --progressive --arithmetic "--progressive --arithmetic"; do
+                c=${coding//--/}
+                emit "${name}${c:+_${c// /_}}" "$base $coding"
+            done
+            [[ $size == 116x260 ]] || continue
+            emit "${name}_dc" "$base | jpegtran -scans src/four_dc.scans"
+            emit "${name}_dc_band_refine" "$base | jpegtran -scans src/four_dc_band_refine.scans"
+            emit "${name}_dc_band_arith" \
+                "$base | jpegtran -arithmetic -scans src/four_dc_band.scans"
+        done
+    done
 done
 # A 600 KiB ICC profile (libjpeg carries it without reading it), on YCbCr and on CMYK
 # arithmetic.

@@ -8,7 +8,7 @@
 #include "platform/group_box.h"
 #include "platform/label.h"
 #include "platform/panel.h"
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 #include "platform/picture_box.h"
 #include "platform/placement.h"
 #include "platform/step_bar.h"

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,11 @@ protected:
 TEST_F(PickerTest, EditsAreSetUpForTheirKind) {
     for (DateTimePicker* picker : {&date, &time}) {
         QDateTimeEdit* edit = picker->edit();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+        EXPECT_EQ(edit->timeZone(), QTimeZone::utc());
+#else
         EXPECT_EQ(edit->timeSpec(), Qt::UTC);
+#endif
         EXPECT_FALSE(edit->wrapping());
     }
     EXPECT_TRUE(date.edit()->calendarPopup());

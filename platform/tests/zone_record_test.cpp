@@ -11,11 +11,13 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <unicode/uversion.h>
 
 namespace lunivar::platform {
 namespace {
 
-// Each CTest entry of HostZone runs with TZ set to one of these zones, or unset.
+// Each CTest entry of HostZone runs with TZ set to one of these zones, or unset. A case
+// without names expects the names that the C library itself gives the zone.
 struct ZoneCase {
     const char* tz;
     std::int32_t bias;
@@ -32,8 +34,8 @@ constexpr ZoneCase kZones[] = {
     {"UTC", 0, 0, u"UTC", u"UTC"},
     {"Asia/Kolkata", -330, 0, u"India Standard Time", u"India Daylight Time"},
     {"Asia/Kathmandu", -345, 0, u"Nepal Standard Time", u"Nepal Daylight Time"},
-    // Zones whose rules changed after ICU's data: ICU's names, the clock's offsets (+05 since
-    // 2024; no daylight time since 2022).
+    // Zones whose rules changed after ICU 72's data: ICU's names, the clock's offsets (+05
+    // since 2024; no daylight time since 2022). Almaty's name depends on ICU (below).
     {"Asia/Almaty", -300, 0, u"Central Asia Standard Time", u"Central Asia Daylight Time"},
     {"America/Mexico_City", 360, 0, u"Central Standard Time (Mexico)",
      u"Central Daylight Time (Mexico)"},
@@ -47,9 +49,42 @@ constexpr ZoneCase kZones[] = {
     {"IST-1GMT0,M10.5.0,M3.5.0/1", 0, -60, u"GMT", u"IST"},
     // Daylight time all year: one offset, which counts as standard.
     {"XYZ-3ABC,J1/0,J365/25", -240, 0, u"ABC", u"ABC"},
-    // Empty: the C library reads UTC, ICU its unknown zone.
-    {"", 0, 0, u"UTC", u"UTC"},
+    // Empty: ICU reads its unknown zone, the C library the zone file "Universal"; where that
+    // file is missing (Debian 13 moved it to tzdata-legacy) it keeps UTC under that name.
+    {"", 0, 0, {}, {}},
 };
+
+// Where ICU's data (CLDR's Windows zone IDs) names a zone differently from one major version
+// on. Measured with ICU 72 (Debian 12) and ICU 76 (Debian 13); a version between them gets
+// the older name until measured.
+struct RenamedZone {
+    const char* tz;
+    int sinceIcuMajor;
+    std::u16string_view standardName;
+    std::u16string_view daylightName;
+};
+
+constexpr RenamedZone kRenamed[] = {
+    {"Asia/Almaty", 76, u"West Asia Standard Time", u"West Asia Daylight Time"},
+};
+
+int IcuMajorVersion() {
+    UVersionInfo version;
+    u_getVersion(version);
+    return version[0];
+}
+
+// The abbreviation the C library's clock shows now, read as the C library gives it.
+std::u16string ClockZoneName() {
+    tzset();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::u16string name;
+    for (const char* c = local.tm_zone; c != nullptr && *c != '\0'; ++c)
+        name += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    return name;
+}
 
 TEST(HostZone, RecordDescribesTheZoneNamedByTZ) {
     const char* tz = std::getenv("TZ");
@@ -59,18 +94,30 @@ TEST(HostZone, RecordDescribesTheZoneNamedByTZ) {
         if (std::string_view(zone.tz) == tz)
             expected = &zone;
     ASSERT_NE(expected, nullptr) << "no expectation for TZ=" << tz;
+    std::u16string standardName(expected->standardName);
+    std::u16string daylightName(expected->daylightName);
+    if (standardName.empty())
+        standardName = daylightName = ClockZoneName();
+    for (const RenamedZone& renamed : kRenamed)
+        if (std::string_view(renamed.tz) == tz && IcuMajorVersion() >= renamed.sinceIcuMajor) {
+            standardName = renamed.standardName;
+            daylightName = renamed.daylightName;
+        }
+    ASSERT_FALSE(standardName.empty());
 
     const TimeZoneRecord record = ReadZoneRecord();
     EXPECT_EQ(record.Bias, expected->bias);
     EXPECT_EQ(record.DaylightBias, expected->daylightBias);
-    EXPECT_TRUE(ZoneNameOf(record.StandardName) == expected->standardName)
-        << ToLocaleEncoding(ZoneNameOf(record.StandardName));
-    EXPECT_TRUE(ZoneNameOf(record.DaylightName) == expected->daylightName)
-        << ToLocaleEncoding(ZoneNameOf(record.DaylightName));
+    EXPECT_TRUE(ZoneNameOf(record.StandardName) == standardName)
+        << ToLocaleEncoding(ZoneNameOf(record.StandardName)) << ", expected "
+        << ToLocaleEncoding(standardName) << " (ICU " << IcuMajorVersion() << ")";
+    EXPECT_TRUE(ZoneNameOf(record.DaylightName) == daylightName)
+        << ToLocaleEncoding(ZoneNameOf(record.DaylightName)) << ", expected "
+        << ToLocaleEncoding(daylightName) << " (ICU " << IcuMajorVersion() << ")";
     // What the window does with the name: the US test on its 8-bit form.
     EXPECT_EQ(IsUSZone(ToLocaleEncoding(ZoneNameOf(record.StandardName))),
-              expected->standardName == u"Eastern Standard Time" ||
-                  expected->standardName == u"Hawaiian Standard Time");
+              standardName == u"Eastern Standard Time" ||
+                  standardName == u"Hawaiian Standard Time");
     // The fields the program does not use stay zero.
     EXPECT_EQ(record.StandardBias, 0);
     EXPECT_EQ(record.StandardDate.wMonth, 0);

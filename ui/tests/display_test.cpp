@@ -7,7 +7,7 @@
 #include "calendar/moon.h"
 #include "platform/datetime_picker.h"
 #include "platform/label.h"
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 #include "platform/picture_box.h"
 #include "testing/jpeg_samples.h"
 

@@ -18,7 +18,7 @@
 #include "platform/group_box.h"
 #include "platform/label.h"
 #include "platform/picker_range.h"
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 #include "platform/picture_box.h"
 #include "platform/regional_settings.h"
 #include "platform/step_bar.h"

@@ -56,19 +56,25 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [[ -n "$output" && -S $runtime/$socket ]] || fail "Weston did not start"
+# Weston 10's X11 back end (Debian 12) follows the pointer only once it has entered the
+# output's window, and Xvfb starts it at the screen's centre, inside: move it out first
+# (to the screen's far corner, off the 640 x 480 output), so that the first move in enters.
+xdotool mousemove 1023 767
 
 (cd "$work" && exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
     QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 TZ=America/New_York "$binary") \
     2>"$work/protocol.log" &
 app=$!
 
-# Requests of the program, as libwayland logs them: "-> interface@id.request(arguments)".
-# Takes an extended regular expression of "interface@id.request(arguments)"; looks from
-# line $since of the log on (object ids are used again once their objects are gone).
+# Requests of the program, as libwayland logs them: "-> interface@id.request(arguments)",
+# or "interface#id" from libwayland 1.23 on (Debian 13), in the arguments too; the patterns
+# take either. Takes an extended regular expression of "interface@id.request(arguments)";
+# looks from line $since of the log on (object ids are used again once their objects are
+# gone).
 since=1
 # (grep reads to the end, not -q: under pipefail an early exit would fail the pipe.)
 requested() { tail -n "+$since" "$work/protocol.log" | grep -E -- "-> $1" >/dev/null; }
-toplevel='xdg_toplevel@[0-9]+'
+toplevel='xdg_toplevel[@#][0-9]+'
 titled="$toplevel\\.set_title\\(\"$(escape_pattern "$title")\"\\)"
 for _ in $(seq 100); do
     requested "$titled" && break
@@ -130,7 +136,7 @@ since=$(($(wc -l <"$work/protocol.log") + 1))
 xdotool mousemove --window "$output" $((left + 33)) $((top + 280)) click 1
 for _ in $(seq 50); do requested "$toplevel"'\.set_title\("About"\)' && break; sleep 0.2; done
 about=$(tail -n "+$since" "$work/protocol.log" |
-        grep -oE -- '-> xdg_toplevel@[0-9]+\.set_title\("About"\)' | grep -oE 'xdg_toplevel@[0-9]+' |
+        grep -oE -- "-> $toplevel"'\.set_title\("About"\)' | grep -oE "$toplevel" |
         head -1 || true)
 [[ -n "$about" ]] || fail "the about box did not open"
 requested "$about\\.set_parent\\($toplevel\\)" || fail "the about box is not a child of the window"

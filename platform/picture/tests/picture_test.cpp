@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Lunivar developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 #include "platform/picture_box.h"
 
 #include "testing/jpeg_samples.h"
@@ -17,7 +17,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <jerror.h>
@@ -79,8 +81,51 @@ std::string FileLoadError(const std::string& path) {
 
 const std::string kRefusedInMemory = "Cannot open file <picture in memory>";
 
-long long WorkOf(const QByteArray& bytes, QSize box = kBox) {
-    return JpegPicture::LoadFromMemory(bytes, box)->decodeWork();
+// Why loading the bytes was refused for its cost, or Refusal::None when it was not.
+picture::Refusal RefusalOf(const QByteArray& bytes) {
+    try {
+        JpegPicture::LoadFromMemory(bytes, kBox);
+    } catch (const EPictureError& error) {
+        return error.refusal();
+    }
+    return picture::Refusal::None;
+}
+
+// Runs `work` in a thread of its own, where the loader keeps nothing yet.
+template <typename Work>
+void InFreshThread(Work work) {
+    std::thread thread(work);
+    thread.join();
+}
+
+// Runs a shell command in `folder`; gives whether it succeeded, with its errors in `errors`.
+bool RunShell(const QString& folder, const QString& command, QString* errors,
+              int timeoutMs = 120000) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("sh"), {QStringLiteral("-ec"), command});
+    if (!process.waitForFinished(timeoutMs)) {
+        *errors = QStringLiteral("timed out");
+        return false;
+    }
+    *errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The first pixel where the two differ, or success.
+::testing::AssertionResult SamePixels(const QImage& seen, const QImage& expected) {
+    if (seen.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << "size " << seen.width() << "x" << seen.height() << ", expected "
+               << expected.width() << "x" << expected.height();
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            if (seen.pixel(x, y) != expected.pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is "
+                       << seen.pixelColor(x, y).name().toStdString() << ", libjpeg gives "
+                       << expected.pixelColor(x, y).name().toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 // Each test runs in a fresh current directory with an images folder, as the program does.
@@ -115,7 +160,6 @@ TEST_F(PictureTest, LoadFailuresGiveTheirMessages) {
     Write("images/text.jpg", "This is not a picture.\n");
     Write("images/soi.jpg", QByteArray("\xFF\xD8", 2));
     Write("images/cut.jpg", good.left(StartOfScan(good)));
-    Write("images/lossless.jpg", WithFrameMarker(good, 0xC3));
     Write("images/empty.jpg", QByteArray());
     ASSERT_TRUE(QDir().mkdir("images/folder.jpg"));
     ASSERT_EQ(::mkfifo("images/fifo.jpg", 0600), 0); // opening it for reading must not wait
@@ -135,10 +179,17 @@ TEST_F(PictureTest, LoadFailuresGiveTheirMessages) {
         {"images\\empty.jpg", JpegError(JERR_INPUT_EMPTY)},
         {"images\\soi.jpg", JpegError(JERR_NO_IMAGE)},
         {"images\\cut.jpg", JpegError(JERR_SOF_NO_SOS)},
-        {"images\\lossless.jpg", JpegError(JERR_SOF_UNSUPPORTED)},
     };
+    // The same answers in a thread that has read no file yet (the kept buffer is a thread's)
+    // and after the others.
+    InFreshThread([&] {
+        for (const auto& c : cases)
+            EXPECT_EQ(FileLoadError(c.path), c.message) << c.path << ", first in its thread";
+    });
     for (const auto& c : cases)
         EXPECT_EQ(FileLoadError(c.path), c.message) << c.path;
+    for (const auto& c : cases)
+        InFreshThread([&] { EXPECT_EQ(FileLoadError(c.path), c.message) << c.path << " alone"; });
 }
 
 TEST_F(PictureTest, AHeaderCutInsideASegmentIsAJpegError) {
@@ -282,50 +333,138 @@ TEST_F(PictureTest, AFailedLoadKeepsThePreviousPicture) {
     }
 }
 
-TEST_F(PictureTest, AHeaderClaimingALargerSizeDecodesOnlyTheBox) {
-    // A 48 x 48 red picture whose frame header claims 2,000 x 2,000: the data runs out
-    // after the first MCUs, and libjpeg fills the rest with mid-grey. Only the rows the box
-    // shows are decoded, and the MCU row after them that the upsampler reads: as many as of
-    // a picture 128 rows high (8 MCU rows), fewer than for a box 200 rows high.
-    const QByteArray red = Encode(Plain(48, 48, Qt::red));
-    const QByteArray large = WithClaimedSize(red, 2000, 2000);
-    Write("images/large.jpg", large);
-    box.loadFromFile("images\\large.jpg");
-    EXPECT_EQ(box.picture()->width(), 2000);
-    EXPECT_EQ(box.picture()->height(), 2000);
-    const QImage shown = shownPicture();
-    EXPECT_TRUE(Near(shown.pixelColor(2, 2), Qt::red));
-    EXPECT_TRUE(Near(shown.pixelColor(90, 90), QColor(128, 128, 128))); // decoded, not black
-    EXPECT_EQ(box.picture()->visiblePart().size(), QSize(100, 100));
-    const long long work = box.picture()->decodeWork();
-    EXPECT_EQ(work, WorkOf(WithClaimedSize(red, 2000, 128)));
-    EXPECT_LT(work, WorkOf(large, QSize(100, 200)));
+// The top-left `box` of the bytes as libjpeg decodes the whole picture, with libjpeg's own
+// memory source and no cut: the reference for the loader's box.
+QImage WholeDecodeCorner(const QByteArray& bytes, QSize box = kBox) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    errors.output_message = [](j_common_ptr) {
+    };
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGB;
+    jpeg_start_decompress(&cinfo);
+    QImage whole(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+                 QImage::Format_RGB888);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = whole.scanLine(static_cast<int>(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return whole.copy(0, 0, std::min(box.width(), whole.width()),
+                      std::min(box.height(), whole.height()));
 }
 
-// Refusals for cost name the file, as for a file that cannot be opened, and invent no
-// libjpeg code.
-TEST_F(PictureTest, APictureOverItsBoundsIsRefusedWithItsName) {
-    const QByteArray corner = Encode(Plain(48, 48, Qt::red), Coding::Progressive);
-    const QByteArray progressive = Encode(Plain(16, 16, Qt::red), Coding::Progressive);
+// A picture taller than the box is decoded only down to the rows the box's output reads,
+// with the context rows of the upsampler and of block smoothing: libjpeg reads a frame
+// header cut to those rows. The box is the whole decode's, and the picture keeps its own
+// height.
+TEST_F(PictureTest, ATallPictureIsDecodedOnlyToTheRowsTheBoxNeeds) {
+    const QImage tall = TwoColours(64, 400, Qt::red, Qt::blue);
+    const QByteArray colour = Encode(tall, Coding::Progressive); // 4:2:0
+    const QByteArray grey = Encode(tall, Coding::Progressive, Colour::Grey);
+    // A header that claims more rows than the data holds: libjpeg makes up the rest.
+    const QByteArray claimed = WithClaimedSize(Encode(Plain(48, 48, Qt::red)), 2000, 2000);
+    // Metadata before the frame header that holds a frame header of its own: the one cut
+    // must be the one libjpeg reads.
+    QByteArray decoy =
+        QByteArray("\xFF\xC0\x00\x11\x08\x13\x88\x00\x40\x03", 10) + QByteArray(20, '\x11');
+    decoy = QByteArray("\xFF\xE1", 2) + char(0) + char(decoy.size() + 2) + decoy;
+    const QByteArray withDecoy = colour.left(2) + decoy + QByteArray("\xFF\xFF", 2) + colour.mid(2);
     const struct {
         const char* what;
         QByteArray jpeg;
+        QSize box;
+        int height;
+        int decoded;
     } cases[] = {
-        // libjpeg needs 6 s for this one, to draw uniform grey.
-        {"2896 square grey, DC and 999 refinement scans", RefinementFlood({2896, 2896}, 999)},
-        {"progressive header claiming 65,000 square: the memory cap",
-         WithClaimedSize(corner, 65000, 65000)},
-        {"1,101 scans: the scan limit",
-         WithScanRepeated(progressive, ScanCount(progressive) - 1, 1100)},
-        {"512 square grey, DC and 997 end-of-band scans over every block",
-         EndOfBandFlood({512, 512}, 997)},
-        {"largest coefficients, arithmetic, the box's rows 4,000 blocks wide",
-         MaximalBlocks({32000, 104}, Entropy::Arithmetic)},
+        // Rows 0 to 99, the upsampler's row 100, two block rows more for smoothing: through
+        // iMCU row 14 of 8 rows, or for 4:2:0 (chroma row 50, block row 8) row 8 of 16.
+        {"grey", grey, kBox, 400, 120},
+        {"4:2:0", colour, kBox, 400, 144},
+        {"4:2:0, a box 200 rows high", colour, QSize(100, 200), 400, 240},
+        {"claimed 2,000 rows", claimed, kBox, 2000, 144},
+        {"a frame header in the metadata", withDecoy, kBox, 400, 144},
+        {"no taller than the rows needed", Encode(Plain(64, 144, Qt::red)), kBox, 144, 144},
+    };
+    for (const auto& c : cases) {
+        const auto picture = JpegPicture::LoadFromMemory(c.jpeg, c.box);
+        EXPECT_EQ(picture->height(), c.height) << c.what;
+        EXPECT_EQ(picture->decodedHeight(), c.decoded) << c.what;
+        EXPECT_TRUE(SamePixels(picture->visiblePart(), WholeDecodeCorner(c.jpeg, c.box))) << c.what;
+    }
+}
+
+// Heights libjpeg refuses are not cut, so that its answer stays its own.
+TEST_F(PictureTest, AHeightLibjpegRefusesGivesItsErrorUncut) {
+    for (const Coding coding : {Coding::Baseline, Coding::Progressive}) {
+        const QByteArray good = Encode(Plain(48, 48, Qt::red), coding);
+        EXPECT_EQ(LoadError(WithClaimedSize(good, 48, 0)), JpegError(JERR_EMPTY_IMAGE));
+        EXPECT_EQ(LoadError(WithClaimedSize(good, 48, 65501)), JpegError(JERR_IMAGE_TOO_BIG));
+        EXPECT_EQ(LoadError(WithClaimedSize(good, 48, 65535)), JpegError(JERR_IMAGE_TOO_BIG));
+        const auto tallest = JpegPicture::LoadFromMemory(WithClaimedSize(good, 48, 65500), kBox);
+        EXPECT_EQ(tallest->height(), 65500);
+        EXPECT_EQ(tallest->decodedHeight(), 144);
+    }
+}
+
+// Below the cut, libjpeg goes on at the marker that ends each scan's data. A stray marker
+// code in the data there, which a decode of the whole picture passes over at the next
+// restart, stays data: the picture draws as the whole decode draws it.
+TEST_F(PictureTest, AStrayMarkerBelowTheCutLeavesThePictureAsTheWholeDecodeDraws) {
+    const QByteArray good =
+        EncodeScans(Noise({64, 400}), Colour::Grey, {Scan{{0}, 0, 0, 0, 0}, Scan{{0}, 1, 63, 0, 0}},
+                    95, Entropy::Huffman, 1);
+    // Into the AC scan's data at nine tenths of its length, far below the cut, where no FF
+    // stands before it.
+    const qsizetype acScan = good.indexOf(QByteArray("\xFF\xDA", 2), StartOfScan(good) + 2);
+    const qsizetype end = good.lastIndexOf(QByteArray("\xFF\xD9", 2));
+    qsizetype at = acScan + (end - acScan) * 9 / 10;
+    while (good[at - 1] == '\xFF' || good[at] == '\xFF')
+        ++at;
+    const QByteArray stray = good.left(at) + QByteArray("\xFF\x05", 2) + good.mid(at);
+    const auto picture = JpegPicture::LoadFromMemory(stray, kBox);
+    EXPECT_EQ(picture->decodedHeight(), 120);
+    EXPECT_TRUE(SamePixels(picture->visiblePart(), WholeDecodeCorner(stray)));
+    EXPECT_TRUE(SamePixels(picture->visiblePart(), WholeDecodeCorner(good)));
+}
+
+// Refusals for cost name the file, as for a file that cannot be opened, and invent no
+// libjpeg code. Each flood is sized so that even the rows the box needs cost many times
+// what an update may spend.
+TEST_F(PictureTest, APictureOverItsBoundsIsRefusedWithItsName) {
+    using picture::Refusal;
+    const QByteArray corner = Encode(Plain(48, 48, Qt::red), Coding::Progressive);
+    const QByteArray progressive = Encode(Plain(16, 16, Qt::red), Coding::Progressive);
+    const int scansToTheCap = static_cast<int>(
+        (JpegPicture::kMaxFileSize - progressive.size()) /
+        (WithScanRepeated(progressive, ScanCount(progressive) - 1, 1).size() - progressive.size()));
+    const struct {
+        const char* what;
+        QByteArray jpeg;
+        Refusal why;
+    } cases[] = {
+        {"2896 square grey, DC and 999 refinement scans", RefinementFlood({2896, 2896}, 999),
+         Refusal::Time},
+        {"progressive header claiming 65,000 square: the coefficient buffer",
+         WithClaimedSize(corner, 65000, 65000), Refusal::Memory},
+        {"16 square, scans to the size cap",
+         WithScanRepeated(progressive, ScanCount(progressive) - 1, scansToTheCap - 1),
+         Refusal::Time},
+        {"8192 x 512 grey, DC and 997 end-of-band scans over every block",
+         EndOfBandFlood({8192, 512}, 997), Refusal::Time},
+        {"largest coefficients, arithmetic, rows 4,000 blocks wide",
+         MaximalBlocks({32000, 104}, Entropy::Arithmetic), Refusal::Step},
     };
     for (const auto& c : cases) {
         Write("images/costly.jpg", c.jpeg);
         EXPECT_EQ(FileLoadError("images\\costly.jpg"), "Cannot open file images\\costly.jpg")
             << c.what;
+        EXPECT_EQ(RefusalOf(c.jpeg), c.why) << c.what;
     }
     EXPECT_EQ(LoadError(cases[0].jpeg), kRefusedInMemory);
 }
@@ -345,40 +484,20 @@ TEST_F(PictureTest, AnErrorInALaterScanIsAJpegError) {
         EXPECT_EQ(LoadError(c.jpeg), JpegError(c.code)) << c.what;
 }
 
-// The count of work: every scan over the same blocks costs the same; only the rows the box
-// shows of a single-scan file are decoded; an arithmetic-coded picture costs more than the
-// same picture Huffman-coded.
-TEST_F(PictureTest, DecodeWorkGrowsWithScansAndRowsShown) {
-    const long long w10 = WorkOf(RefinementFlood({128, 128}, 10));
-    const long long w20 = WorkOf(RefinementFlood({128, 128}, 20));
-    const long long w30 = WorkOf(RefinementFlood({128, 128}, 30));
-    EXPECT_GT(w20, w10);
-    EXPECT_EQ(w30 - w20, w20 - w10);
-
-    const QImage light = Plain(100, 400, QColor(200, 200, 200));
-    const QByteArray tall = Encode(light, Coding::Baseline, Colour::Grey);
-    EXPECT_LT(2 * WorkOf(tall), WorkOf(tall, QSize(100, 400)));
-    EXPECT_LT(WorkOf(tall, QSize(100, 104)), WorkOf(tall, QSize(100, 200)));
-    EXPECT_LT(WorkOf(tall),
-              WorkOf(EncodeScans(light, Colour::Grey, {Scan{{0}}}, 95, Entropy::Arithmetic)));
-}
-
 // A sequential scan codes every coefficient whatever band its header gives; libjpeg only
-// warns about the band, and the picture draws and is counted as with a right one.
-TEST_F(PictureTest, ASequentialScanWithABandInItsHeaderCountsAsAnyOther) {
+// warns about the band, and the picture draws as with a right one.
+TEST_F(PictureTest, ASequentialScanWithABandInItsHeaderDrawsAsAnyOther) {
     const QByteArray good = Encode(TwoColours(64, 64, Qt::red, Qt::blue));
     for (const auto& [ss, se] : {std::pair{0, 255}, std::pair{5, 2}, std::pair{63, 63}}) {
         const QByteArray odd = WithScanBand(good, 0, ss, se);
-        const auto picture = JpegPicture::LoadFromMemory(odd, kBox);
-        EXPECT_EQ(picture->decodeWork(), WorkOf(good)) << ss << "-" << se;
-        EXPECT_EQ(picture->visiblePart(), JpegPicture::LoadFromMemory(good, kBox)->visiblePart())
+        EXPECT_EQ(JpegPicture::LoadFromMemory(odd, kBox)->visiblePart(),
+                  JpegPicture::LoadFromMemory(good, kBox)->visiblePart())
             << ss << "-" << se;
     }
 }
 
-// A sequential picture may code each component in a scan of its own, where a Huffman
-// decoder keeps one decoding routine for every scan (the fuzzer found the count calling
-// itself there): it draws as the one-scan file, and each extra scan costs about a scan start.
+// A sequential picture may code each component in a scan of its own: it draws as the
+// one-scan file.
 TEST_F(PictureTest, ASequentialScanForEachComponentDrawsAsOneScanForAll) {
     const QImage image = TwoColours(200, 120, Qt::red, Qt::blue);
     for (const Entropy entropy : {Entropy::Huffman, Entropy::Arithmetic}) {
@@ -387,30 +506,43 @@ TEST_F(PictureTest, ASequentialScanForEachComponentDrawsAsOneScanForAll) {
         const QByteArray separate =
             EncodeScans(image, Colour::Rgb, {Scan{{0}}, Scan{{1}}, Scan{{2}}}, 95, entropy);
         ASSERT_EQ(ScanCount(separate), 3);
-        const auto one = JpegPicture::LoadFromMemory(interleaved, kBox);
-        const auto three = JpegPicture::LoadFromMemory(separate, QSize(100, 100));
-        EXPECT_EQ(three->visiblePart(), one->visiblePart());
-        EXPECT_GT(three->decodeWork(), one->decodeWork());
-        EXPECT_LT(three->decodeWork(), 2 * one->decodeWork());
+        EXPECT_EQ(JpegPicture::LoadFromMemory(separate, kBox)->visiblePart(),
+                  JpegPicture::LoadFromMemory(interleaved, kBox)->visiblePart());
     }
 }
 
-// Up to the budget a picture draws; past it, it is refused.
-TEST_F(PictureTest, ThePicturesAtTheWorkBudgetDrawAndOneScanMoreIsRefused) {
-    // Refinement floods: the work grows by the same amount with every scan, and the budget
-    // comes before the scan limit.
-    const long long w1 = WorkOf(RefinementFlood({256, 256}, 1));
-    const long long perScan = WorkOf(RefinementFlood({256, 256}, 2)) - w1;
-    const auto fitting = static_cast<int>(1 + (JpegPicture::kMaxDecodeWork - w1) / perScan);
-    ASSERT_LT(fitting + 1, JpegPicture::kMaxScans);
-    // The file is handed to the decoder in chunks; a chunk's bytes are paid for before they
-    // are read, which may refuse a picture a scan short of the budget.
-    const QByteArray atBudget = RefinementFlood({256, 256}, fitting - 1);
-    const auto picture = JpegPicture::LoadFromMemory(atBudget, kBox);
-    EXPECT_LE(picture->decodeWork(), JpegPicture::kMaxDecodeWork);
-    EXPECT_GT(picture->decodeWork(), JpegPicture::kMaxDecodeWork - 3 * perScan);
-    EXPECT_TRUE(Near(picture->visiblePart().pixelColor(60, 60), QColor(90, 90, 90)));
-    EXPECT_EQ(LoadError(RefinementFlood({256, 256}, fitting + 1)), kRefusedInMemory);
+// At the edge of what a step may cost, a picture is decided by its geometry alone: the same
+// in a thread that has loaded nothing and after other pictures.
+TEST_F(PictureTest, AtTheStepLimitAPictureIsDecidedTheSameEveryTime) {
+    for (const Entropy entropy : {Entropy::Huffman, Entropy::Arithmetic}) {
+        // The widest one-row grey picture whose row the limit admits, found from the bound's
+        // own rule, and one MCU wider.
+        picture::ScanShape shape;
+        shape.arithmetic = entropy == Entropy::Arithmetic;
+        shape.blocksPerMcu = 1;
+        int blocks = 1;
+        for (;; ++blocks) {
+            shape.mcusPerRow = shape.blocksPerRow = blocks + 1;
+            if (picture::WorstRowCost(shape) > picture::kMaxStepNs)
+                break;
+        }
+        if (blocks * 8 > 65500)
+            continue; // no width reaches the limit for this coding
+        const QByteArray inside =
+            EncodeScans(Plain(blocks * 8, 8, Qt::gray), Colour::Grey, {Scan{{0}}}, 95, entropy);
+        const QByteArray outside =
+            EncodeScans(Plain(blocks * 8 + 8, 8, Qt::gray), Colour::Grey, {Scan{{0}}}, 95, entropy);
+        for (int round = 0; round < 2; ++round) {
+            const auto decide = [&] {
+                EXPECT_EQ(RefusalOf(inside), picture::Refusal::None) << blocks;
+                EXPECT_EQ(RefusalOf(outside), picture::Refusal::Step) << blocks;
+            };
+            if (round == 0)
+                InFreshThread(decide);
+            else
+                decide();
+        }
+    }
 }
 
 TEST_F(PictureTest, DamagedDataDrawsWhatDecodedAndNeverThrows) {
@@ -433,34 +565,49 @@ TEST_F(PictureTest, LoadFromMemoryChecksTheHeaderToo) {
 
 // --- every picture libjpeg's tools make, drawn as libjpeg decodes it -----------------------
 
-// Runs a shell command in `folder`; gives whether it succeeded, with its errors in `errors`.
-bool RunShell(const QString& folder, const QString& command, QString* errors,
-              int timeoutMs = 120000) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("sh"), {QStringLiteral("-ec"), command});
-    if (!process.waitForFinished(timeoutMs)) {
-        *errors = QStringLiteral("timed out");
-        return false;
-    }
-    *errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+// Whether the file's frame is arithmetic-coded, as libjpeg reads its header.
+bool ArithmeticCoded(const QByteArray& bytes) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    const bool arithmetic = cinfo.arith_code != 0;
+    jpeg_destroy_decompress(&cinfo);
+    return arithmetic;
 }
 
-// The first pixel where the two differ, or success.
-::testing::AssertionResult SamePixels(const QImage& seen, const QImage& expected) {
-    if (seen.size() != expected.size())
-        return ::testing::AssertionFailure()
-               << "size " << seen.width() << "x" << seen.height() << ", expected "
-               << expected.width() << "x" << expected.height();
-    for (int y = 0; y < seen.height(); ++y)
-        for (int x = 0; x < seen.width(); ++x)
-            if (seen.pixel(x, y) != expected.pixel(x, y))
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is "
-                       << seen.pixelColor(x, y).name().toStdString() << ", libjpeg gives "
-                       << expected.pixelColor(x, y).name().toStdString();
-    return ::testing::AssertionSuccess();
+// The picture at `path` (as the program builds it) draws its box as `expected`, or is
+// refused as the README's rule allows: an arithmetic-coded picture whose row of MCUs could
+// cost more than a step, or, where the machine is loaded, one that costs more than
+// kSameAnswerNs even without the bound.
+::testing::AssertionResult DrawsAsExpected(const std::string& path, const QImage& expected) {
+    try {
+        const auto picture = JpegPicture::LoadFromFile(path, kBox);
+        return SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
+                          expected.convertToFormat(QImage::Format_RGB32));
+    } catch (const EPictureError& error) {
+        QString file = QString::fromStdString(path);
+        file.replace('\\', '/');
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return ::testing::AssertionFailure() << error.what();
+        const QByteArray bytes = in.readAll();
+        if (error.refusal() == picture::Refusal::Step && ArithmeticCoded(bytes))
+            return ::testing::AssertionSuccess();
+        if (error.refusal() == picture::Refusal::Time) {
+            const long long cost =
+                JpegPicture::LoadFromMemory(bytes, kBox, JpegPicture::Bound::Unbounded)
+                    ->loadCpuNs();
+            if (cost > picture::kSameAnswerNs)
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure()
+                   << error.what() << " for its time, though it costs " << cost << " ns";
+        }
+        return ::testing::AssertionFailure() << error.what();
+    }
 }
 
 // A scan script for cjpeg -scans: for each component, its DC coefficient first at half
@@ -557,16 +704,40 @@ TEST_F(PictureTest, EveryPictureTheToolsMakeDrawsAsLibjpegDecodesIt) {
         ASSERT_FALSE(expected.isNull()) << what;
         expected =
             expected.copy(0, 0, std::min(expected.width(), 100), std::min(expected.height(), 100));
-        try {
-            const auto picture = JpegPicture::LoadFromFile("images\\" + what + ".jpg", kBox);
-            EXPECT_TRUE(SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
-                                   expected.convertToFormat(QImage::Format_RGB32)))
-                << what;
-            EXPECT_LE(picture->decodeWork(), JpegPicture::kMaxDecodeWork) << what;
-        } catch (const EPictureError& error) {
-            ADD_FAILURE() << what << ": " << error.what();
-        }
+        EXPECT_TRUE(DrawsAsExpected("images\\" + what + ".jpg", expected)) << what;
     }
+}
+
+// The top-left `box` of a binary PPM or, for greyscale, PGM as djpeg writes them (maxval
+// 255), in RGB. Qt's own reader refuses the widest strips.
+QImage PpmCorner(const QString& path, QSize box) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    char kind = 0;
+    int width = 0;
+    int height = 0;
+    int maxval = 0;
+    int headerLength = 0;
+    if (std::sscanf(bytes.constData(), "P%c %d %d %d%n", &kind, &width, &height, &maxval,
+                    &headerLength) != 4 ||
+        (kind != '5' && kind != '6') || maxval != 255 || width <= 0 || height <= 0)
+        return {};
+    const int channels = kind == '6' ? 3 : 1;
+    const qsizetype start = headerLength + 1; // one whitespace byte ends the header
+    if (bytes.size() - start < static_cast<qsizetype>(channels) * width * height)
+        return {};
+    QImage corner(std::min(width, box.width()), std::min(height, box.height()),
+                  QImage::Format_RGB888);
+    for (int y = 0; y < corner.height(); ++y) {
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData()) + start +
+                         static_cast<qsizetype>(channels) * width * y;
+        unsigned char* out = corner.scanLine(y);
+        for (int x = 0; x < corner.width() * 3; ++x)
+            out[x] = in[channels == 3 ? x : x / 3];
+    }
+    return corner;
 }
 
 // Every picture testing/make_pictures.sh makes (every sampling and colour model, noise and
@@ -588,18 +759,9 @@ TEST_F(PictureTest, EveryGeneratedPictureDrawsAsDjpegDecodesTheWholePicture) {
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {
         const std::string what = name.toStdString();
-        QImage expected(folder + "/" + name.chopped(4) + ".ppm");
+        const QImage expected = PpmCorner(folder + "/" + name.chopped(4) + ".ppm", kBox);
         ASSERT_FALSE(expected.isNull()) << what;
-        expected =
-            expected.copy(0, 0, std::min(expected.width(), 100), std::min(expected.height(), 100));
-        try {
-            const auto picture = JpegPicture::LoadFromFile("images\\" + what, kBox);
-            EXPECT_TRUE(SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
-                                   expected.convertToFormat(QImage::Format_RGB32)))
-                << what;
-        } catch (const EPictureError& error) {
-            ADD_FAILURE() << what << ": " << error.what();
-        }
+        EXPECT_TRUE(DrawsAsExpected("images\\" + what, expected)) << what;
     }
 }
 
@@ -624,6 +786,26 @@ TEST_F(PictureTest, AnArithmeticProgressivePictureDrawsUpToItsCost) {
                   side == 400 ? "loaded" : "Cannot open file images\\large.jpg")
             << side;
     }
+}
+
+// Lossless JPEG is libjpeg's to answer: libjpeg-turbo 3 decodes it, 2.1 refuses it.
+TEST_F(PictureTest, ALosslessPictureGetsLibjpegsOwnAnswer) {
+#if LIBJPEG_TURBO_VERSION_NUMBER >= 3000000
+    const QString folder = QDir::current().filePath(QStringLiteral("images"));
+    QString errors;
+    ASSERT_TRUE(RunShell(folder,
+                         "djpeg -ppm '" LUNIVAR_SOURCE_DIR "/images/moonphase29.jpg' > m.ppm\n"
+                         "cjpeg -lossless 1 m.ppm > lossless.jpg\n"
+                         "djpeg -ppm lossless.jpg > lossless.ppm",
+                         &errors))
+        << errors.toStdString();
+    const auto picture = JpegPicture::LoadFromFile("images\\lossless.jpg", kBox);
+    EXPECT_TRUE(SamePixels(picture->visiblePart().convertToFormat(QImage::Format_RGB32),
+                           QImage("images/lossless.ppm").convertToFormat(QImage::Format_RGB32)));
+#else
+    const QByteArray good = Encode(Plain(32, 32, Qt::red));
+    EXPECT_EQ(LoadError(WithFrameMarker(good, 0xC3)), JpegError(JERR_SOF_UNSUPPORTED));
+#endif
 }
 
 } // namespace
