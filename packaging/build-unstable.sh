@@ -7,7 +7,7 @@
 # DEB_BUILD_OPTIONS (which is passed on; parallel=N as the machine's CPUs by default), so
 # that this build also shows the profile honoured by itself. Where the archive's unstable is
 # a snapshot, its Release file may be past its Valid-Until date: the chroot takes it there
-# alone (chroot.sh).
+# alone (chroot.sh). Unstable's lintian runs on the result; its tags are shown, not judged.
 # Usage: packaging/build-unstable.sh [out]      (default build/debian/sid/out; run as root)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
