@@ -9,7 +9,8 @@
 # The source package is the orig tarball (make-orig-tarball.sh) and debian/. Leaves it,
 # lunivar and lunivar-dbgsym with their .buildinfo and .changes, the build log and the
 # versions the build met in <out>. Then the release's own lintian checks the .changes in the
-# chroot, as the builder, pedantic and informational tags too: any tag fails.
+# chroot, as the builder, pedantic and informational tags too: any tag fails (on unstable its
+# tags are shown only).
 # DEB_BUILD_OPTIONS and DEB_BUILD_PROFILES are passed on (nocheck: no tests).
 # Usage: packaging/build-package.sh [release] [out]
 #        (release bookworm, trixie or sid, default this machine's; out default
