@@ -12,8 +12,8 @@
 # 64 MiB or an input that runs for over 30 s (a hang: the sanitizers slow a 4 MiB marker
 # flood to seconds on a busy machine) fails the run. Then the corpus is replayed
 # through the release build's picture_bench, which fails the run when an update takes more
-# than 64 MiB or a picture drawn was counted past the budget; it prints the CPU time per
-# update (median and maximum of 21) of the slowest input.
+# than 64 MiB, a picture drawn took more than 20 ms of CPU, or a picture libjpeg decodes in
+# 5 ms was refused; it prints the worst CPU times per update and of a first load.
 # Usage: fuzz/run.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -96,38 +96,22 @@ grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|==[0-9]+==|SUM
 
 # The bounds per update, in the release build, where the sanitizers neither slow the
 # decoder nor add to its memory: every input replayed as display updates, each loaded from
-# its path 21 times after a Moon picture (picture_bench --replay). libFuzzer's malloc limit
-# only sees single allocations; the replay sees the peak of an update, and fails the run
-# over 64 MiB. Time is printed, not judged: CPU time on a machine shared with other work
-# varies by a third and more, and the count of work, which decides every picture, is the
-# same everywhere; the run fails when a picture drawn was counted past the budget.
+# its path 21 times after a Moon picture, and once in a fresh process (picture_bench
+# --replay). libFuzzer's malloc limit only sees single allocations; the replay sees the
+# peak of an update. The replay fails when an update passes 64 MiB, when a picture drawn
+# took more than 20 ms of CPU in an update or its first load, or when a picture that
+# libjpeg alone decodes in 5 ms was refused: CPU time on a machine shared with other work
+# varies, so a failure of time is rerun on an idle machine before it is believed.
 cmake --preset default >/dev/null
 cmake --build --preset default --target picture_bench >/dev/null
-worstMiB=0
-for folder in "${folders[@]}"; do
-    report=$(build/default/bench/picture_bench --replay "$folder")
-    summary=$(grep -E '^(files|slowest median|slowest max|peak extra memory|budget):' \
-        <<<"$report" || true)
-    if [[ $(grep -c . <<<"$summary") != 5 ]]; then
-        echo "FAIL: picture_bench --replay $folder printed no summary"
-        exit 1
-    fi
-    echo "$folder:"
-    sed 's/^/    /' <<<"$summary"
-    budget=$(sed -nE 's/^budget: ([0-9]+).*/\1/p' <<<"$summary")
-    over=$(awk -v budget="$budget" '/, drawn, work / {
-        for (i = 1; i <= NF; ++i) if ($i == "work") { w = $(i + 1); sub(",", "", w) }
-        if (w + 0 > budget + 0) print }' <<<"$report")
-    if [[ -n $over ]]; then
-        echo "FAIL: drawn past the budget of $budget:"
-        echo "$over"
-        exit 1
-    fi
-    mib=$(sed -nE 's/^peak extra memory: .* ([0-9.]+) MiB.*/\1/p' <<<"$summary")
-    worstMiB=$(awk -v a="$worstMiB" -v b="$mib" 'BEGIN { print (b > a) ? b : a }')
-done
-if awk -v mib="$worstMiB" 'BEGIN { exit !(mib > 64) }'; then
-    echo "FAIL: an input takes $worstMiB MiB more memory per update, over 64 MiB"
+set +e
+report=$(build/default/bench/picture_bench --replay "${folders[@]}")
+status=$?
+set -e
+grep -E '^(folder|files|worst median|worst max|worst first load|peak extra memory|refused though|    |FAIL)' \
+    <<<"$report" || true
+if ((status != 0)); then
+    echo "FAIL: picture_bench --replay found updates past their bounds (exit $status)"
     exit 1
 fi
 echo "2 passed, 0 failed"

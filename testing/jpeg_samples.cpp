@@ -170,17 +170,7 @@ void UseLongCodes(jpeg_compress_struct& cinfo) {
     }
 }
 
-} // namespace
-
-QByteArray Encode(const QImage& image, Coding coding, Colour colour) {
-    return EncodeWith(image, colour, 95, [coding](jpeg_compress_struct& cinfo) {
-        if (coding == Coding::Progressive)
-            jpeg_simple_progression(&cinfo);
-    });
-}
-
-QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Scan>& script,
-                       int quality, Entropy entropy, int restartRows) {
+std::vector<jpeg_scan_info> ScanInfos(const std::vector<Scan>& script) {
     std::vector<jpeg_scan_info> scans;
     for (const Scan& scan : script) {
         jpeg_scan_info info{};
@@ -193,6 +183,21 @@ QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Sca
         info.Al = scan.al;
         scans.push_back(info);
     }
+    return scans;
+}
+
+} // namespace
+
+QByteArray Encode(const QImage& image, Coding coding, Colour colour) {
+    return EncodeWith(image, colour, 95, [coding](jpeg_compress_struct& cinfo) {
+        if (coding == Coding::Progressive)
+            jpeg_simple_progression(&cinfo);
+    });
+}
+
+QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Scan>& script,
+                       int quality, Entropy entropy, int restartRows) {
+    std::vector<jpeg_scan_info> scans = ScanInfos(script);
     return EncodeWith(image, colour, quality, [&](jpeg_compress_struct& cinfo) {
         cinfo.restart_in_rows = restartRows;
         cinfo.scan_info = scans.data();
@@ -201,6 +206,78 @@ QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Sca
         if (entropy == Entropy::LongHuffmanCodes)
             UseLongCodes(cinfo);
     });
+}
+
+QByteArray EncodeScansRestarting(const QImage& image, Colour colour,
+                                 const std::vector<Scan>& script, int quality, Entropy entropy,
+                                 unsigned restartInterval, Sampling sampling) {
+    std::vector<jpeg_scan_info> scans = ScanInfos(script);
+    return EncodeWith(image, colour, quality, [&](jpeg_compress_struct& cinfo) {
+        cinfo.restart_interval = restartInterval;
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = static_cast<int>(scans.size());
+        cinfo.arith_code = entropy == Entropy::Arithmetic;
+        if (entropy == Entropy::LongHuffmanCodes)
+            UseLongCodes(cinfo);
+        if (sampling == Sampling::Full)
+            for (int i = 0; i < cinfo.num_components; ++i)
+                cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+    });
+}
+
+namespace {
+
+// The file with each scan's entropy-coded data reduced to its restart markers (`keep`) or
+// to everything else.
+QByteArray FilterScanData(const QByteArray& jpeg, bool keepRestarts) {
+    const std::vector<ScanPlace> scans = Scans(jpeg);
+    QByteArray result;
+    qsizetype copied = 0;
+    for (const ScanPlace& scan : scans) {
+        const qsizetype data = scan.start + 2 +
+                               ((static_cast<unsigned char>(jpeg[scan.start + 2]) << 8) |
+                                static_cast<unsigned char>(jpeg[scan.start + 3]));
+        result += jpeg.mid(copied, data - copied);
+        qsizetype i = data;
+        while (i < scan.end) {
+            const bool restart = i + 1 < scan.end && static_cast<unsigned char>(jpeg[i]) == 0xFF &&
+                                 static_cast<unsigned char>(jpeg[i + 1]) >= 0xD0 &&
+                                 static_cast<unsigned char>(jpeg[i + 1]) <= 0xD7;
+            const qsizetype length = restart ? 2 : 1;
+            if (restart == keepRestarts)
+                result += jpeg.mid(i, length);
+            i += length;
+        }
+        copied = scan.end;
+    }
+    return result + jpeg.mid(copied);
+}
+
+} // namespace
+
+QByteArray WithoutRestartMarkers(const QByteArray& jpeg) {
+    return FilterScanData(jpeg, false);
+}
+
+QByteArray WithEmptyRestartIntervals(const QByteArray& jpeg) {
+    return FilterScanData(jpeg, true);
+}
+
+QByteArray WithoutScanData(const QByteArray& jpeg, int index) {
+    const std::vector<ScanPlace> scans = Scans(jpeg);
+    QByteArray result;
+    qsizetype copied = 0;
+    for (std::size_t s = 0; s < scans.size(); ++s) {
+        if (static_cast<int>(s) < index)
+            continue;
+        const qsizetype start = scans[s].start;
+        const qsizetype data = start + 2 +
+                               ((static_cast<unsigned char>(jpeg[start + 2]) << 8) |
+                                static_cast<unsigned char>(jpeg[start + 3]));
+        result += jpeg.mid(copied, data - copied);
+        copied = scans[s].end;
+    }
+    return result + jpeg.mid(copied);
 }
 
 QByteArray MaximalBlocks(QSize size, Entropy entropy) {

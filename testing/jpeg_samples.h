@@ -41,6 +41,25 @@ enum class Entropy { Huffman, LongHuffmanCodes, Arithmetic };
 QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Scan>& script,
                        int quality = 95, Entropy entropy = Entropy::Huffman, int restartRows = 0);
 
+// How chroma is sampled: libjpeg's default (4:2:0), or every component at full resolution.
+enum class Sampling { Default, Full };
+
+// As EncodeScans, with a restart marker every `restartInterval` MCUs (0: none).
+QByteArray EncodeScansRestarting(const QImage& image, Colour colour,
+                                 const std::vector<Scan>& script, int quality, Entropy entropy,
+                                 unsigned restartInterval, Sampling sampling = Sampling::Default);
+
+// The file with every restart marker (FF D0 to FF D7) taken out of its scans' data.
+QByteArray WithoutRestartMarkers(const QByteArray& jpeg);
+
+// The file with only the restart markers left of its scans' data: every restart interval
+// empty, so that each MCU after a restart is decoded from the zero bits a decoder makes up.
+QByteArray WithEmptyRestartIntervals(const QByteArray& jpeg);
+
+// The file with the entropy-coded data of every scan from `index` (from 0) on taken out: each
+// such scan's header is followed at once by the next marker.
+QByteArray WithoutScanData(const QByteArray& jpeg, int index);
+
 // Pixels with no structure: every DCT coefficient non-zero, the costliest data to decode.
 QImage Noise(QSize size, std::uint32_t seed = 1);
 

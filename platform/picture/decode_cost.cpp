@@ -8,38 +8,50 @@ namespace lunivar::platform::picture {
 
 namespace {
 
-// The worst cost of each kind of work inside an iMCU row, in ns of the thread's CPU time
-// on this machine, each from the bench/picture_bench case named beside it (Step/...), which
-// floods that kind and nothing else, rounded up.
+// The worst cost of each kind of work inside a step, in ns of the thread's CPU time on this
+// machine. Each comes from the bench/picture_bench case named beside it, which floods that
+// kind of work and nothing else, loaded through the loader without its bound (so that the
+// loader's own work is in it): the largest of its runs, rounded up.
 
-// A block of a Huffman-coded scan that reads no data of its own: inside an end-of-band run,
-// after the scan's data ran out, or a DC scan's block (Step/huffman_block_pass).
-constexpr long long kHuffmanBlockNs = 40;
-// A band position a Huffman refinement scan looks at in a block, whether or not it has a
-// coefficient there (Step/huffman_refine_position).
-constexpr long long kHuffmanRefinePositionNs = 3;
-// A restart whose marker is missing: the search and the resynchronisation, the warning, and
-// the MCU after it, decoded from the zero bits libjpeg makes up, every coefficient present
-// (Step/huffman_restart_block per block of the MCU, Step/huffman_restart per restart).
-constexpr long long kHuffmanRestartNs = 400;
-constexpr long long kHuffmanZeroBitsBlockNs = 500;
-// An arithmetic-coded block: every decision the coding allows it, as many as 64
-// coefficients at the largest magnitude take, which a few bytes can carry
-// (Step/arith_block).
-constexpr long long kArithmeticBlockNs = 12000;
-// An arithmetic restart: its statistics reset (Step/arith_restart).
-constexpr long long kArithmeticRestartNs = 1000;
-// A block of a coefficient buffer touched for the first time: 128 bytes of fresh pages
-// (Step/buffer_block).
-constexpr long long kBufferBlockNs = 100;
-// A byte handed to libjpeg, the costliest kind: Huffman data packing the most symbols into
-// a byte, marker segments, bytes skipped to the next marker (Step/byte_*).
-constexpr long long kByteNs = 30;
-// A scan started, its Huffman or arithmetic tables built (Step/scan_start).
-constexpr long long kScanStartNs = 30000;
-// The rows of an iMCU row made for the box: transform, upsampling and colour for the
-// columns the box reads, at most 32 rows (Step/output_rows).
-constexpr long long kOutputIMCURowNs = 200000;
+// A block of a Huffman-coded scan, with or without data of its own: inside an end-of-band
+// run, after the scan's data ran out, a DC scan's block; 7.2 ns
+// (Step/huffman_block_pass/end_of_band_runs). What a block's data adds is paid by its
+// bytes (kByteNs): a sequential block of two one-bit codes, four to a byte, takes 15 ns.
+constexpr long long kHuffmanBlockNs = 8;
+// A band position a Huffman refinement scan looks at in a block with no coefficient there:
+// 0.88 ns (Step/huffman_refine_position/zero_history). A coefficient there reads a
+// correction bit, paid by its bytes: 4.8 ns a position where every one has one
+// (.../noise_history), 31 ns a byte.
+constexpr long long kHuffmanRefinePositionNs = 1;
+// A restart whose marker is missing or whose interval is empty: the search, the
+// resynchronisation and the warning, 405 ns (Step/huffman_restart/
+// sequential_444_empty_intervals). The MCU after it may be decoded from zero bits, every
+// coefficient present: at most a dense block's cost, 320 ns (Step/byte/huffman_magnitude_1,
+// 16 bytes of 20 ns to a block).
+constexpr long long kHuffmanRestartNs = 420;
+constexpr long long kHuffmanZeroBitsBlockNs = 320;
+// An arithmetic-coded block: every decision the coding allows it, which a few bytes can
+// carry, so that its bytes bound nothing: 7.8 ns in most runs, 12.4 us in one made after
+// other floods in the same process (Step/arith_block/noise_grey_q100, .../maximal_blocks).
+constexpr long long kArithmeticBlockNs = 12'500;
+// An arithmetic restart, its statistics reset: 300 ns, 400 ns in the slower run
+// (Step/arith_restart/colour_444_interval_1).
+constexpr long long kArithmeticRestartNs = 500;
+// A block of a coefficient buffer touched for the first time: 128 bytes of fresh pages,
+// 3 to 3.9 us a 4 KiB page (Step/buffer_block/progressive_grey_65496x64, its first load in
+// a fresh process less a later one).
+constexpr long long kBufferBlockNs = 125;
+// A byte handed to libjpeg, the costliest kind: correction bits of a refinement, 31 ns
+// (above); Huffman data with the most symbols to a byte, 20 ns (Step/byte/
+// huffman_magnitude_1); restart markers between segments, 17 ns; a junk byte before each
+// segment, 13 ns (Step/byte/*).
+constexpr long long kByteNs = 40;
+// A scan started, its Huffman or arithmetic tables built: 2.6 us
+// (Step/scan_start/huffman_refinements_with_tables, .../arith_refinements).
+constexpr long long kScanStartNs = 3'000;
+// The rows of an iMCU row made for the box: transform, smoothing, upsampling and colour for
+// the columns the box reads, 28 us at most (Step/output_imcu_row/noise_420, .../cmyk_noise).
+constexpr long long kOutputIMCURowNs = 30'000;
 
 long long ThreadCpuNs() {
     timespec now{};

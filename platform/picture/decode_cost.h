@@ -26,16 +26,19 @@
 //    restarts and buffer rows cost on the worst content for each (WorstRowCost), which the
 //    scan's geometry fixes before its first row is decoded: a scan whose worst row could
 //    cost more is refused before it runs (admitScan), the same way every time.
-// 4. So a load ends by kStopAfterNs + kRecheckNs + kMaxStepNs, and what follows the last
-//    step (libjpeg's memory freed, the box's rows copied) fits in what is left of
-//    kUpdateBudgetNs.
+// 4. So a load ends by kStopAfterNs + kRecheckNs + kMaxStepNs = 19.1 ms. What comes before
+//    the first step (the file opened) takes microseconds; what follows the last (libjpeg's
+//    memory given back, the box handed over) took at most 0.34 ms, for the 3 MiB buffer of
+//    a 65,500 x 8 progressive strip, and the buffer's cap keeps it near that: within the
+//    0.9 ms left of kUpdateBudgetNs.
 //
 // The memory a load adds is bounded too: the file (kMaxFileSize), libjpeg's coefficient
 // buffer for a file of several scans (admitCoefficients), and libjpeg's sample rows, which
 // the picture's width bounds (kMaxDecoderBytes caps all of libjpeg's memory besides).
 //
-// The worst cost of each kind of step is measured by a case of bench/picture_bench that
-// floods that kind (Step/...), and written beside its weight below with its unit.
+// The worst cost of each kind of work in a step is measured by a case of bench/picture_bench
+// that floods that kind (Step/...), and written beside its weight in decode_cost.cpp with its
+// unit.
 #pragma once
 
 #include <cstddef>
@@ -64,8 +67,9 @@ constexpr std::size_t kChunkBytes = 4096;
 constexpr std::size_t kFileChunkBytes = 256 * 1024;
 
 // The coefficient buffer of a file of several scans (blocks of 128 bytes, for the rows the
-// box needs): 8 MiB, about 2 ms of fresh pages here.
-constexpr std::size_t kMaxCoefficientBytes = 8u << 20;
+// box needs): 4 MiB, at most 4 ms of fresh pages here (kBufferBlockNs), so that a first load
+// costs little more than later ones.
+constexpr std::size_t kMaxCoefficientBytes = 4u << 20;
 // All of libjpeg's memory for one load (libjpeg's own max_memory_to_use), so that a
 // miscount of ours stays bounded too.
 constexpr long kMaxDecoderBytes = 48L << 20;

@@ -169,9 +169,12 @@ ScanShape ShapeOfScan(const jpeg_decompress_struct& cinfo, bool intoBuffer) {
         shape.refinement = cinfo.Ss > 0 && cinfo.Ah > 0;
     }
     if (cinfo.comps_in_scan == 1) {
-        // A scan of one component: an MCU is a block, an iMCU row its v block rows.
+        // A scan of one component: an MCU is a block, an iMCU row its v block rows (fewer in
+        // a picture not as tall).
         const jpeg_component_info& c = *cinfo.cur_comp_info[0];
-        shape.mcusPerRow = static_cast<long long>(c.width_in_blocks) * c.v_samp_factor;
+        const auto rows = std::min<JDIMENSION>(static_cast<JDIMENSION>(c.v_samp_factor),
+                                               c.height_in_blocks);
+        shape.mcusPerRow = static_cast<long long>(c.width_in_blocks) * rows;
         shape.blocksPerMcu = 1;
     } else {
         const long long mcuWidth = static_cast<long long>(cinfo.max_h_samp_factor) * DCTSIZE;

@@ -565,8 +565,16 @@ TEST_F(PictureTest, LoadFromMemoryChecksTheHeaderToo) {
 
 // --- every picture libjpeg's tools make, drawn as libjpeg decodes it -----------------------
 
-// Whether the file's frame is arithmetic-coded, as libjpeg reads its header.
-bool ArithmeticCoded(const QByteArray& bytes) {
+// What the README's rule on pictures looks at, as libjpeg reads the header.
+struct HeaderFacts {
+    bool arithmetic = false;
+    bool severalScans = false; // progressive, or a component in a scan of its own
+    unsigned restartInterval = 0;
+    int width = 0;
+    int components = 0;
+};
+
+HeaderFacts ReadHeaderFacts(const QByteArray& bytes) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -574,15 +582,18 @@ bool ArithmeticCoded(const QByteArray& bytes) {
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
-    const bool arithmetic = cinfo.arith_code != 0;
+    const HeaderFacts facts{
+        cinfo.arith_code != 0, cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components,
+        cinfo.restart_interval, static_cast<int>(cinfo.image_width), cinfo.num_components};
     jpeg_destroy_decompress(&cinfo);
-    return arithmetic;
+    return facts;
 }
 
 // The picture at `path` (as the program builds it) draws its box as `expected`, or is
-// refused as the README's rule allows: an arithmetic-coded picture whose row of MCUs could
-// cost more than a step, or, where the machine is loaded, one that costs more than
-// kSameAnswerNs even without the bound.
+// refused where the README's rule on pictures allows it: for its geometry, an
+// arithmetic-coded picture wider than 240 pixels, a Huffman-coded one with restarts wider
+// than 20,000, one of several scans whose width times its components passes 10,900; for its
+// time, where the machine is loaded, one that costs more than kSameAnswerNs unbounded.
 ::testing::AssertionResult DrawsAsExpected(const std::string& path, const QImage& expected) {
     try {
         const auto picture = JpegPicture::LoadFromFile(path, kBox);
@@ -595,9 +606,18 @@ bool ArithmeticCoded(const QByteArray& bytes) {
         if (!in.open(QIODevice::ReadOnly))
             return ::testing::AssertionFailure() << error.what();
         const QByteArray bytes = in.readAll();
-        if (error.refusal() == picture::Refusal::Step && ArithmeticCoded(bytes))
-            return ::testing::AssertionSuccess();
-        if (error.refusal() == picture::Refusal::Time) {
+        const HeaderFacts facts = ReadHeaderFacts(bytes);
+        switch (error.refusal()) {
+        case picture::Refusal::Step:
+            if ((facts.arithmetic && facts.width > 240) ||
+                (!facts.arithmetic && facts.restartInterval > 0 && facts.width > 20000))
+                return ::testing::AssertionSuccess();
+            break;
+        case picture::Refusal::Memory:
+            if (facts.severalScans && facts.width * facts.components > 10900)
+                return ::testing::AssertionSuccess();
+            break;
+        case picture::Refusal::Time: {
             const long long cost =
                 JpegPicture::LoadFromMemory(bytes, kBox, JpegPicture::Bound::Unbounded)
                     ->loadCpuNs();
@@ -606,7 +626,11 @@ bool ArithmeticCoded(const QByteArray& bytes) {
             return ::testing::AssertionFailure()
                    << error.what() << " for its time, though it costs " << cost << " ns";
         }
-        return ::testing::AssertionFailure() << error.what();
+        case picture::Refusal::None:
+            break;
+        }
+        return ::testing::AssertionFailure()
+               << error.what() << ", refused as the rule on pictures does not say";
     }
 }
 
@@ -765,10 +789,10 @@ TEST_F(PictureTest, EveryGeneratedPictureDrawsAsDjpegDecodesTheWholePicture) {
     }
 }
 
-// Arithmetic-coded progressive pictures of the Moon, 4:4:4: at 400 x 400 libjpeg decodes
-// the box in about 4 ms here and the picture draws; at 1,400 x 1,400 libjpeg takes about
-// 47 ms, and the loader, which decodes the rows below the box into one shared row, still
-// more than an update may take.
+// Arithmetic-coded progressive pictures of the Moon, 4:4:4: at 400 x 400 a row of MCUs of
+// the scan that codes all three components holds 150 blocks and the picture draws; at 1,400
+// x 1,400 it holds 525, which at the most an arithmetic-coded block can cost is more than a
+// step may take, and the picture is refused before its first row.
 TEST_F(PictureTest, AnArithmeticProgressivePictureDrawsUpToItsCost) {
     const QString folder = QDir::current().filePath(QStringLiteral("images"));
     for (const int side : {400, 1400}) {
@@ -785,6 +809,11 @@ TEST_F(PictureTest, AnArithmeticProgressivePictureDrawsUpToItsCost) {
         EXPECT_EQ(FileLoadError("images\\large.jpg"),
                   side == 400 ? "loaded" : "Cannot open file images\\large.jpg")
             << side;
+        if (side == 1400) {
+            QFile large(QStringLiteral("images/large.jpg"));
+            ASSERT_TRUE(large.open(QIODevice::ReadOnly));
+            EXPECT_EQ(RefusalOf(large.readAll()), picture::Refusal::Step);
+        }
     }
 }
 
