@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Lunivar developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Reproducibility: reprotest builds the package twice in a fresh Debian 12 chroot, the second
-# time with its variations, and the .deb files must be identical bit for bit. Where they
+# Reproducibility: reprotest builds the package twice in a fresh chroot of the release, the
+# second time with its variations, and the .deb files must be identical bit for bit. Where they
 # differ, diffoscope's report is left in <out>.
 #
 # The builds are nocheck: the tests do not touch what is packaged, and they would double the
 # time. With <control folder> (a folder holding lunivar_*.deb, such as build-package.sh's
 # output, tests included) that package is the first build and reprotest builds once.
 #
-# The variations: all that reprotest 0.7.23 has on Debian 12 (build path, time, locales,
+# The variations: all that reprotest has (0.7.23 on Debian 12: build path, time, locales,
 # time zone, umask, file ordering, home, environment, exec path, kernel, address space
 # layout) but three:
 #   - user_group and domain_host: reprotest runs them through "sudo -h localhost", which
@@ -17,19 +17,24 @@
 #     privileges"); domain_host without sudo needs a user namespace, which the kernel does
 #     not give a process in a chroot. With a control folder from build-package.sh the user
 #     differs all the same: that build ran as the user builder, this one as root.
-#   - num_cpus: both builds run two jobs (DEB_BUILD_OPTIONS parallel=2) whatever the CPUs;
-#     one CPU would double the second build's time on CI's two cores.
-# Usage: packaging/reprotest.sh [out] [control folder]   (default build/debian/reprotest)
+#   - num_cpus: both builds run the same number of jobs (parallel=N of DEB_BUILD_OPTIONS,
+#     default 2) whatever the CPUs; one CPU would double the second build's time.
+# Usage: packaging/reprotest.sh [release] [out] [control folder]
+#        (release default this machine's; out default build/debian/<release>/reprotest)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
-out=$(realpath -m "${1:-$top/build/debian/reprotest}")
-control=${2:+$(realpath "$2")}
 source "$here/chroot.sh"
+release=${1:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
+check_release "$release"
+out=$(realpath -m "${2:-$top/build/debian/$release/reprotest}")
+control=${3:+$(realpath "$3")}
+jobs=$(sed -n 's/.*parallel=\([0-9]*\).*/\1/p' <<<"${DEB_BUILD_OPTIONS:-}")
+jobs=${jobs:-2}
 
 [[ $(id -u) == 0 ]] || { echo "$0: mmdebstrap's root mode needs root" >&2; exit 1; }
-mapfile -t mirrors < <(debian_mirrors)
-mapfile -t cache < <(apt_cache_options "$top/build/debian/apt-cache")
+mapfile -t mirrors < <(debian_mirrors "$release")
+mapfile -t cache < <(apt_cache_options "$top/build/debian/apt-cache/$release-reprotest")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
@@ -54,7 +59,7 @@ cd /build
 status=0
 reprotest --vary=+all,-user_group,-domain_host,-num_cpus \\
     $control_option --store-dir=/build/out \\
-    --build-command='DEB_BUILD_OPTIONS="nocheck parallel=2" dpkg-buildpackage --no-sign --build=binary --build-profiles=nocheck' \\
+    --build-command='DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage --no-sign --build=binary --build-profiles=nocheck' \\
     lunivar-$version '../*.deb' -- null >/build/reprotest.log 2>&1 || status=\$?
 mkdir -p /build/out
 mv /build/reprotest.log /build/out/
@@ -69,7 +74,7 @@ mmdebstrap --quiet --mode=root --variant=buildd --format=null \
     "${cache[@]}" \
     --customize-hook='chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 sh /build/reprotest.sh' \
     --customize-hook="sync-out /build/out '$out'" \
-    bookworm /dev/null "${mirrors[@]}"
+    "$release" /dev/null "${mirrors[@]}"
 
 status=$(cat "$out/status")
 tail -3 "$out/reprotest.log"

@@ -15,10 +15,16 @@ test_only=(libgtest-dev libgmock-dev libbenchmark-dev clang-format libpng-dev zl
            desktop-file-utils appstream dpkg-dev file libjpeg-turbo-progs
            reuse lintian man-db weston qt6-wayland valgrind debhelper)
 # dpkg-dev: apt-get source unpacks the source of the libjpeg-turbo the fuzzer is built with.
-fuzz_only=(clang libclang-rt-14-dev python3 dpkg-dev)
+fuzz_only=(clang libclang-rt-dev python3 dpkg-dev)
 # The package built, tested after install and built again in clean chroots (packaging/*.sh):
 # the chroots come from the archive, so the build dependencies stay off this machine.
 package_only=(mmdebstrap autopkgtest reprotest lintian dpkg-dev git)
+
+# Liberation Sans Narrow, the layout's "Arial Narrow": a package of its own from Debian 13
+# on, part of fonts-liberation before (whose version 1 there is no such package).
+if [[ ${1:-test} != package ]] && apt-cache show fonts-liberation-sans-narrow >/dev/null 2>&1; then
+    common+=(fonts-liberation-sans-narrow)
+fi
 
 case "${1:-test}" in
     run) wanted=("${common[@]}" "${run_only[@]}") ;;

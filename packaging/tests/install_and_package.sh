@@ -83,17 +83,29 @@ echo "Depends: $depends"
     || fail "the package's dependencies lack Qt, libjpeg or ICU"
 [[ $(dpkg-deb -f "$deb" Recommends) == qt6-wayland ]] || fail "the package does not recommend qt6-wayland"
 # The changelog's latest entry is this version, and the copyright file is debian/'s.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lunivar/changelog.gz | gzip -d \
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lunivar/changelog.Debian.gz | gzip -d \
     >"$scratch/changelog"
 logged=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
 [[ $logged == $(dpkg-deb -f "$deb" Version) ]] || fail "the changelog's latest version is $logged"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lunivar/copyright |
     cmp -s - "$source/debian/copyright" || fail "the package's copyright file is not debian/copyright"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lunivar/README.Debian |
+    cmp -s - "$source/debian/README.Debian" || fail "the package lacks debian/README.Debian"
+# The program links no library of its own: no RUNPATH or RPATH in the installed binary.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/lunivar >"$scratch/lunivar"
+dynamic=$(readelf -d "$scratch/lunivar") || fail "readelf -d on the packaged binary"
+[[ $dynamic != *RUNPATH* && $dynamic != *RPATH* ]] \
+    || fail "the packaged binary has a search path: $(grep PATH <<<"$dynamic")"
 # Debian's own checks, the pedantic and informational ones too: any tag fails. A tag that
-# does not apply is overridden in the package, with a comment that says why.
+# does not apply is overridden in the package, with a comment that says why. As root,
+# lintian runs as nobody (it warns when run as root) on a copy in the scratch folder, which
+# nobody can read wherever the checkout is (a clone in a 0700 home folder, say).
 lint=(lintian)
-[[ $(id -u) == 0 ]] && lint=(runuser -u nobody -- lintian) # it warns when run as root
-tags=$("${lint[@]}" --pedantic --display-info --fail-on error,warning,info,pedantic "$deb") \
+[[ $(id -u) == 0 ]] && lint=(runuser -u nobody -- lintian)
+mkdir "$scratch/lint"
+cp "$deb" "$scratch/lint/"
+tags=$(cd "$scratch/lint" && "${lint[@]}" --pedantic --display-info \
+    --fail-on error,warning,info,pedantic "$scratch/lint/$(basename "$deb")") \
     || fail "lintian: $tags"
 [[ -z $tags ]] || fail "lintian: $tags"
 
