@@ -172,8 +172,8 @@ ScanShape ShapeOfScan(const jpeg_decompress_struct& cinfo, bool intoBuffer) {
         // A scan of one component: an MCU is a block, an iMCU row its v block rows (fewer in
         // a picture not as tall).
         const jpeg_component_info& c = *cinfo.cur_comp_info[0];
-        const auto rows = std::min<JDIMENSION>(static_cast<JDIMENSION>(c.v_samp_factor),
-                                               c.height_in_blocks);
+        const auto rows =
+            std::min<JDIMENSION>(static_cast<JDIMENSION>(c.v_samp_factor), c.height_in_blocks);
         shape.mcusPerRow = static_cast<long long>(c.width_in_blocks) * rows;
         shape.blocksPerMcu = 1;
     } else {
