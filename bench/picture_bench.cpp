@@ -745,16 +745,17 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
         {"ones_blocks_arithmetic", samples::UniformBlocks({65496, 104}, Entropy::Arithmetic, 1)});
     cases.push_back({"last_coefficient_blocks_arithmetic",
                      samples::LastCoefficientBlocks({65496, 104}, Entropy::Arithmetic)});
-    // The same, as many blocks as the budget lets through.
-    cases.push_back({"maximal_blocks_huffman_at_budget",
-                     samples::MaximalBlocks({1720, 104}, Entropy::Huffman)});
-    cases.push_back({"maximal_blocks_long_codes_at_budget",
+    // The same, narrower (rows of 50 to 215 blocks): within the step limit for arithmetic
+    // coding too, they draw at what their content costs.
+    cases.push_back(
+        {"maximal_blocks_huffman_narrow", samples::MaximalBlocks({1720, 104}, Entropy::Huffman)});
+    cases.push_back({"maximal_blocks_long_codes_narrow",
                      samples::MaximalBlocks({848, 104}, Entropy::LongHuffmanCodes)});
-    cases.push_back({"maximal_blocks_arithmetic_at_budget",
+    cases.push_back({"maximal_blocks_arithmetic_narrow",
                      samples::MaximalBlocks({400, 104}, Entropy::Arithmetic)});
-    cases.push_back({"ones_blocks_arithmetic_at_budget",
+    cases.push_back({"ones_blocks_arithmetic_narrow",
                      samples::UniformBlocks({400, 104}, Entropy::Arithmetic, 1)});
-    cases.push_back({"noise_arithmetic_at_budget",
+    cases.push_back({"noise_arithmetic_narrow",
                      samples::EncodeScans(samples::Noise({256, 112}), Colour::Rgb,
                                           {Scan{{0, 1, 2}}}, 100, Entropy::Arithmetic)});
     cases.push_back({"noise_cmyk_arithmetic_100",
@@ -773,8 +774,8 @@ std::vector<Case> MakeCases(const QByteArray& moon) {
     cases.push_back({"progressive_header_65000_square",
                      samples::WithClaimedSize(samples::Encode(corner, samples::Coding::Progressive),
                                               65000, 65000)});
-    // Coefficient buffers: the largest the memory cap lets through (390,625 blocks, 47.7
-    // MiB), and one about as large as the work budget lets through (62,500 blocks).
+    // Progressive headers that claim more rows than the data holds, at widths whose
+    // coefficients for the rows the box needs stay under the cap.
     const QByteArray greyCorner =
         samples::Encode(corner, samples::Coding::Progressive, Colour::Grey);
     cases.push_back(
