@@ -765,8 +765,10 @@ QImage PpmCorner(const QString& path, QSize box) {
 }
 
 // Every picture testing/make_pictures.sh makes (every sampling and colour model, noise and
-// stripes up to the box's right edge at quality 95 and 100, every coding, long strips, large
-// metadata) draws exactly as djpeg decodes the whole picture, cut to the box.
+// stripes up to the box's edges at quality 95 and 100, every coding, progressive files cut
+// short, heights around the rows the loader decodes, long strips, large metadata) draws
+// exactly as djpeg decodes the whole picture, cut to the box, unless the rule on pictures
+// refuses it (DrawsAsExpected).
 TEST_F(PictureTest, EveryGeneratedPictureDrawsAsDjpegDecodesTheWholePicture) {
     for (const char* tool : {"cjpeg", "djpeg", "jpegtran", "convert", "python3"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
