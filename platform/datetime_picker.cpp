@@ -42,7 +42,7 @@ DateTimePicker::DateTimePicker(Kind kind, QWidget* parent)
 
     // Wall-clock fields as they are: in the local zone Qt would move a time in a
     // daylight-saving gap (02:30 on a spring-forward day) to another hour. Qt 6.7 takes the
-    // zone itself and deprecates the time spec; Qt 6.4 has only the time spec.
+    // zone itself and deprecates setTimeSpec; Qt 6.4 has only setTimeSpec.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
     edit_->setTimeZone(QTimeZone::utc());
 #else
