@@ -348,8 +348,8 @@ QByteArray ThousandScansWithTables() {
 // whose restart marker libjpeg looks for and does not find.
 QByteArray MissingRestartsWithoutData(QSize size, int acScans) {
     const std::vector<Scan> script = {{{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 0}};
-    const QByteArray jpeg = samples::EncodeScansRestarting(
-        Plain(size, QColor(90, 90, 90)), Colour::Grey, script, 95, Entropy::Huffman, 1);
+    const QByteArray jpeg = samples::EncodeScans(Plain(size, QColor(90, 90, 90)), Colour::Grey,
+                                                 script, 95, Entropy::Huffman, 1);
     return samples::WithoutRestartMarkers(
         samples::WithoutScanData(samples::WithScanRepeated(jpeg, 1, acScans - 1), 0));
 }
@@ -406,6 +406,11 @@ std::vector<StepCase> StepCases() {
     add("huffman_block_pass", "scans_without_data",
         samples::WithoutScanData(samples::EndOfBandFlood(wide, 40), 1),
         samples::WithoutScanData(samples::EndOfBandFlood(wide, 0), 1), 40 * blocks);
+    // Sequential blocks with data of their own at the fewest bits: a plain picture, whose
+    // codes fitted to it take a bit for the DC difference and one for the end of the block
+    // (four blocks to a byte); the whole load a block, its bytes included.
+    add("huffman_block_pass", "sequential_plain_blocks",
+        samples::EncodeScans(plainGrey, Colour::Grey, {samples::Scan{{0}}}), {}, blocks);
 
     // Refinement scans: over blocks whose history is zero (each an end-of-band run that
     // still looks at every position), and over noise (a correction bit at every position).
@@ -423,8 +428,7 @@ std::vector<StepCase> StepCases() {
     const std::vector<Scan> colour = {Scan{{0, 1, 2}}};
     const auto restarting = [](const QImage& image, Colour c, const std::vector<Scan>& script,
                                unsigned interval, Sampling sampling) {
-        return samples::EncodeScansRestarting(image, c, script, 95, Entropy::Huffman, interval,
-                                              sampling);
+        return samples::EncodeScans(image, c, script, 95, Entropy::Huffman, interval, sampling);
     };
     for (const auto& [name, image, c, script, mcuBlocks, sampling] :
          std::vector<std::tuple<std::string, QImage, Colour, std::vector<Scan>, int, Sampling>>{
@@ -499,14 +503,13 @@ std::vector<StepCase> StepCases() {
 
     // Arithmetic restarts, interval 1, against the same file without restarts.
     add("arith_restart", "grey_interval_1",
-        samples::EncodeScansRestarting(plainGrey, Colour::Grey, grey, 95, Entropy::Arithmetic, 1),
-        samples::EncodeScansRestarting(plainGrey, Colour::Grey, grey, 95, Entropy::Arithmetic, 0),
-        blocks);
+        samples::EncodeScans(plainGrey, Colour::Grey, grey, 95, Entropy::Arithmetic, 1),
+        samples::EncodeScans(plainGrey, Colour::Grey, grey, 95, Entropy::Arithmetic, 0), blocks);
     add("arith_restart", "colour_444_interval_1",
-        samples::EncodeScansRestarting(plainColour, Colour::Rgb, colour, 95, Entropy::Arithmetic, 1,
-                                       Sampling::Full),
-        samples::EncodeScansRestarting(plainColour, Colour::Rgb, colour, 95, Entropy::Arithmetic, 0,
-                                       Sampling::Full),
+        samples::EncodeScans(plainColour, Colour::Rgb, colour, 95, Entropy::Arithmetic, 1,
+                             Sampling::Full),
+        samples::EncodeScans(plainColour, Colour::Rgb, colour, 95, Entropy::Arithmetic, 0,
+                             Sampling::Full),
         blocks);
 
     // The coefficient buffer just under its cap (4,191,744 bytes), first touched in a
@@ -579,8 +582,8 @@ std::vector<StepCase> StepCases() {
     add("output_imcu_row", "plain_420", samples::EncodeScans(Plain(narrow), Colour::Rgb, colour),
         {}, 7);
     add("output_imcu_row", "plain_444",
-        samples::EncodeScansRestarting(Plain(narrow), Colour::Rgb, colour, 95, Entropy::Huffman, 0,
-                                       Sampling::Full),
+        samples::EncodeScans(Plain(narrow), Colour::Rgb, colour, 95, Entropy::Huffman, 0,
+                             Sampling::Full),
         {}, 13);
     add("output_imcu_row", "noise_420",
         samples::EncodeScans(samples::Noise(narrow), Colour::Rgb, colour), {}, 7);

@@ -196,21 +196,7 @@ QByteArray Encode(const QImage& image, Coding coding, Colour colour) {
 }
 
 QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Scan>& script,
-                       int quality, Entropy entropy, int restartRows) {
-    std::vector<jpeg_scan_info> scans = ScanInfos(script);
-    return EncodeWith(image, colour, quality, [&](jpeg_compress_struct& cinfo) {
-        cinfo.restart_in_rows = restartRows;
-        cinfo.scan_info = scans.data();
-        cinfo.num_scans = static_cast<int>(scans.size());
-        cinfo.arith_code = entropy == Entropy::Arithmetic;
-        if (entropy == Entropy::LongHuffmanCodes)
-            UseLongCodes(cinfo);
-    });
-}
-
-QByteArray EncodeScansRestarting(const QImage& image, Colour colour,
-                                 const std::vector<Scan>& script, int quality, Entropy entropy,
-                                 unsigned restartInterval, Sampling sampling) {
+                       int quality, Entropy entropy, unsigned restartInterval, Sampling sampling) {
     std::vector<jpeg_scan_info> scans = ScanInfos(script);
     return EncodeWith(image, colour, quality, [&](jpeg_compress_struct& cinfo) {
         cinfo.restart_interval = restartInterval;

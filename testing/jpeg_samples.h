@@ -36,18 +36,14 @@ struct Scan {
 // bits long (the decoder's slowest path for every symbol), or arithmetic coding.
 enum class Entropy { Huffman, LongHuffmanCodes, Arithmetic };
 
-// The image encoded at the given quality with the given scans, with a restart marker every
-// `restartRows` MCU rows when that is not 0.
-QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Scan>& script,
-                       int quality = 95, Entropy entropy = Entropy::Huffman, int restartRows = 0);
-
 // How chroma is sampled: libjpeg's default (4:2:0), or every component at full resolution.
 enum class Sampling { Default, Full };
 
-// As EncodeScans, with a restart marker every `restartInterval` MCUs (0: none).
-QByteArray EncodeScansRestarting(const QImage& image, Colour colour,
-                                 const std::vector<Scan>& script, int quality, Entropy entropy,
-                                 unsigned restartInterval, Sampling sampling = Sampling::Default);
+// The image encoded at the given quality with the given scans, with a restart marker every
+// `restartInterval` MCUs (0: none).
+QByteArray EncodeScans(const QImage& image, Colour colour, const std::vector<Scan>& script,
+                       int quality = 95, Entropy entropy = Entropy::Huffman,
+                       unsigned restartInterval = 0, Sampling sampling = Sampling::Default);
 
 // The file with every restart marker (FF D0 to FF D7) taken out of its scans' data.
 QByteArray WithoutRestartMarkers(const QByteArray& jpeg);

@@ -418,7 +418,7 @@ TEST_F(PictureTest, AHeightLibjpegRefusesGivesItsErrorUncut) {
 TEST_F(PictureTest, AStrayMarkerBelowTheCutLeavesThePictureAsTheWholeDecodeDraws) {
     const QByteArray good =
         EncodeScans(Noise({64, 400}), Colour::Grey, {Scan{{0}, 0, 0, 0, 0}, Scan{{0}, 1, 63, 0, 0}},
-                    95, Entropy::Huffman, 1);
+                    95, Entropy::Huffman, 8); // a restart every row of blocks
     // Into the AC scan's data at nine tenths of its length, far below the cut, where no FF
     // stands before it.
     const qsizetype acScan = good.indexOf(QByteArray("\xFF\xDA", 2), StartOfScan(good) + 2);
