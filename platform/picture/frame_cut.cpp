@@ -52,11 +52,10 @@ std::optional<FrameHeader> FindFrameHeader(std::span<const unsigned char> file) 
             frame.marker = code;
             frame.heightAt = at + 3;
             frame.height = BigEndian16(data + at + 3);
-            frame.width = BigEndian16(data + at + 5);
             frame.components = data[at + 7];
-            if (frame.components == 0 || size - at - 8 < 3u * frame.components)
+            if (frame.components == 0 || frame.components > FrameHeader::kMaxComponents ||
+                size - at - 8 < 3u * frame.components)
                 return std::nullopt;
-            frame.maxHSamp = 0;
             frame.maxVSamp = 0;
             for (int c = 0; c < frame.components; ++c) {
                 const int factors = data[at + 8 + 3 * c + 1];
@@ -64,10 +63,8 @@ std::optional<FrameHeader> FindFrameHeader(std::span<const unsigned char> file) 
                 const int v = factors & 15;
                 if (h < 1 || h > 4 || v < 1 || v > 4)
                     return std::nullopt; // libjpeg's JERR_BAD_SAMPLING
-                frame.maxHSamp = std::max(frame.maxHSamp, h);
                 frame.maxVSamp = std::max(frame.maxVSamp, v);
-                if (c < 4)
-                    frame.vSamp[c] = v;
+                frame.vSamp[c] = v;
             }
             return frame;
         }
@@ -89,7 +86,7 @@ int RowsToDecode(const FrameHeader& frame, int boxRows) {
     if (boxRows <= 0)
         return 0;
     int lastIMCURow = 0;
-    for (int c = 0; c < std::min(frame.components, 4); ++c) {
+    for (int c = 0; c < frame.components; ++c) {
         const int v = frame.vSamp[c];
         // The component row of the last output row, and the one below it that the fancy
         // upsampler reads: output row r comes from component row r * v / maxV.
@@ -98,8 +95,6 @@ int RowsToDecode(const FrameHeader& frame, int boxRows) {
         const int lowestBlockRow = lowestRow / kBlockRows + 2;
         lastIMCURow = std::max(lastIMCURow, lowestBlockRow / v); // v block rows an iMCU row
     }
-    // A fifth component samples as the others do: libjpeg refuses more than four only
-    // later, and for CMYK and YCCK the first four are all.
     return (lastIMCURow + 1) * kBlockRows * frame.maxVSamp;
 }
 

@@ -15,19 +15,20 @@ namespace lunivar::platform::picture {
 // The first frame header of a JPEG file, found by walking its markers as libjpeg's marker
 // reader does.
 struct FrameHeader {
+    // libjpeg's limit (MAX_COMPONENTS); it refuses a frame with more.
+    static constexpr int kMaxComponents = 10;
+
     int marker = 0;           // 0xC0 to 0xCF: which coding the frame names
     std::size_t heightAt = 0; // offset of the two bytes of the declared height
     int height = 0;           // as declared: 0 when a DNL marker is to give it
-    int width = 0;
-    int maxHSamp = 1; // the largest sampling factors of the components, 1 to 4
-    int maxVSamp = 1;
+    int maxVSamp = 1;         // the largest vertical sampling factor, 1 to 4
     int components = 0;
-    int vSamp[4] = {1, 1, 1, 1}; // of the first four components
+    int vSamp[kMaxComponents] = {};
 };
 
 // Nothing when libjpeg would stop with an error before it reached a frame header, or the
-// header is cut short or names sampling factors libjpeg refuses: then nothing is cut and
-// libjpeg gives its own error.
+// header is cut short or names sampling factors or a number of components libjpeg refuses:
+// then nothing is cut and libjpeg gives its own error.
 std::optional<FrameHeader> FindFrameHeader(std::span<const unsigned char> file);
 
 // The picture rows to decode so that its top `boxRows` rows come out exactly as in a decode

@@ -69,6 +69,10 @@ TEST(FrameHeader, IsTheOneLibjpegsMarkerReaderReaches) {
         {"a second SOI", Join({kStart, kStart, frame}), -1},
         {"a frame header cut short", Join({kStart, Bytes(frame.begin(), frame.end() - 1)}), -1},
         {"sampling libjpeg refuses", Join({kStart, Frame(400, {0x15})}), -1},
+        {"more components than libjpeg takes",
+         Join({kStart,
+               Frame(400, {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11})}),
+         -1},
         {"a segment longer than the file", Join({kStart, {0xFF, 0xE0, 0x10, 0x00}, frame}), -1},
     };
     for (const auto& c : cases) {
