@@ -14,10 +14,11 @@ namespace {
 // loader's own work is in it): the largest of its runs, rounded up.
 
 // A block of a Huffman-coded scan, with or without data of its own: inside an end-of-band
-// run, after the scan's data ran out, a DC scan's block; 7.2 ns
-// (Step/huffman_block_pass/end_of_band_runs). What a block's data adds is paid by its
-// bytes (kByteNs): a sequential block of two one-bit codes, four to a byte, takes 15 ns.
-constexpr long long kHuffmanBlockNs = 8;
+// run, after the scan's data ran out, a DC scan's block, 7.2 ns
+// (Step/huffman_block_pass/end_of_band_runs); a sequential block with data at the fewest bits,
+// 15.2 ns with its bytes (.../sequential_plain_blocks). Its bytes are counted again by
+// kByteNs.
+constexpr long long kHuffmanBlockNs = 16;
 // A band position a Huffman refinement scan looks at in a block with no coefficient there:
 // 0.88 ns (Step/huffman_refine_position/zero_history). A coefficient there reads a
 // correction bit, paid by its bytes: 4.8 ns a position where every one has one

@@ -592,7 +592,7 @@ HeaderFacts ReadHeaderFacts(const QByteArray& bytes) {
 // The picture at `path` (as the program builds it) draws its box as `expected`, or is
 // refused where the README's rule on pictures allows it: for its geometry, an
 // arithmetic-coded picture wider than 240 pixels, a Huffman-coded one with restarts wider
-// than 20,000, one of several scans whose width times its components passes 10,900; for its
+// than 8,000, one of several scans whose width times its components passes 10,900; for its
 // time, where the machine is loaded, one that costs more than kSameAnswerNs unbounded.
 ::testing::AssertionResult DrawsAsExpected(const std::string& path, const QImage& expected) {
     try {
@@ -610,7 +610,7 @@ HeaderFacts ReadHeaderFacts(const QByteArray& bytes) {
         switch (error.refusal()) {
         case picture::Refusal::Step:
             if ((facts.arithmetic && facts.width > 240) ||
-                (!facts.arithmetic && facts.restartInterval > 0 && facts.width > 20000))
+                (!facts.arithmetic && facts.restartInterval > 0 && facts.width > 8000))
                 return ::testing::AssertionSuccess();
             break;
         case picture::Refusal::Memory:
