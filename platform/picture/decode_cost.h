@@ -34,7 +34,8 @@
 //
 // The memory a load adds is bounded too: the file (kMaxFileSize), libjpeg's coefficient
 // buffer for a file of several scans (admitCoefficients), and libjpeg's sample rows, which
-// the picture's width bounds (kMaxDecoderBytes caps all of libjpeg's memory besides).
+// the picture's width bounds and of which the crop touches only the box's columns. The
+// largest peak measured over every replayed file was 3.9 MiB.
 //
 // The worst cost of each kind of work in a step is measured by a case of bench/picture_bench
 // that floods that kind (Step/...), and written beside its weight in decode_cost.cpp with its
@@ -70,8 +71,8 @@ constexpr std::size_t kFileChunkBytes = 256 * 1024;
 // box needs): 4 MiB, at most 4 ms of fresh pages here (kBufferBlockNs), so that a first load
 // costs little more than later ones.
 constexpr std::size_t kMaxCoefficientBytes = 4u << 20;
-// All of libjpeg's memory for one load (libjpeg's own max_memory_to_use), so that a
-// miscount of ours stays bounded too.
+// libjpeg's own max_memory_to_use: it refuses a coefficient buffer that would take its
+// memory past this, so that a miscount of ours in CoefficientBytes stays bounded too.
 constexpr long kMaxDecoderBytes = 48L << 20;
 
 // One scan as far as its cost goes: what one iMCU row of it decodes.
