@@ -35,7 +35,7 @@
 // The memory a load adds is bounded too: the file (kMaxFileSize), libjpeg's coefficient
 // buffer for a file of several scans (admitCoefficients), and libjpeg's sample rows, which
 // the picture's width bounds and of which the crop touches only the box's columns. The
-// largest peak measured over every replayed file was 3.9 MiB.
+// largest peak measured over every replayed file was 4.1 MiB, a buffer at its cap.
 //
 // The worst cost of each kind of work in a step is measured by a case of bench/picture_bench
 // that floods that kind (Step/...), and written beside its weight in decode_cost.cpp with its
